@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Numeon need.
+# Quiet and quick when everything is already there; sudo when not root.
+set -euo pipefail
+
+packages=(
+  # compiler and build
+  g++ cmake make pkg-config
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the toolkit (pulls in Qt Test, the xcb and offscreen platform plugins)
+  qt6-base-dev libx11-dev
+  # a real X server and tools to drive it in the end-to-end tests
+  xvfb xauth xdotool xclip x11-xserver-utils x11-utils x11-xkb-utils
+  # fonts standing in for the Windows faces of the layout
+  fonts-liberation fonts-dejavu-core
+  # the Russian locale, for the comma decimal separator
+  locales
+  # the help compiler
+  fp-utils
+)
+if [[ "${NUMEON_WITH_FUZZERS:-0}" == 1 ]]; then
+  packages+=(clang libclang-rt-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+as_root() {
+  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
+}
+
+if (( ${#missing[@]} )); then
+  echo "bootstrap: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -qq
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The Russian locale gives the comma separator that the tests exercise.
+if ! locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  echo "bootstrap: generating ru_RU.UTF-8"
+  as_root sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen >/dev/null
+fi
