@@ -2,7 +2,8 @@
 // The display number format: how a number becomes the text of the display and how
 // display or clipboard text becomes a number. Both take the decimal separator as an
 // argument (one character, possibly several UTF-8 bytes) and never look at the C
-// library's locale.
+// library's locale. Neither changes the floating-point exception flags, which the
+// arithmetic layer relies on to detect its own faults.
 
 #include <stdexcept>
 #include <string>
@@ -24,7 +25,9 @@ public:
 std::string FormatNumber(Extended x, std::string_view separator);
 
 // Spaces, optional sign, digits with an optional separator and fraction, optional
-// exponent, spaces; the whole text must be used up. Throws ConversionError.
+// exponent, spaces; the whole text must be used up. The result is the text's value
+// correctly rounded (ties to even), down to the denormals; a value beyond the range
+// makes the text invalid. Throws ConversionError.
 Extended ParseNumber(std::string_view text, std::string_view separator);
 
 }  // namespace numeon
