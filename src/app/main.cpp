@@ -1,0 +1,24 @@
+#include "app/numeon_application.hpp"
+#include "fpenv/fpenv.hpp"
+#include "ui/about/aboutfrm.hpp"
+#include "ui/about/fonts.hpp"
+#include "ui/about/resources.hpp"
+#include "ui/calc/calcfrm.hpp"
+
+int main(int argc, char** argv) {
+    numeon::NumeonApplication app(argc, argv);
+    numeon::initFloatingPointEnvironment();
+    numeon::enableDetectableAutoRepeat();
+    numeon::initResources();
+    numeon::installFontSubstitutions();
+    app.setWindowIcon(numeon::applicationIcon());
+
+    // The main window is created first, then the About window, hidden until asked for.
+    numeon::TfmCalc fmCalc;
+    numeon::TAboutBox AboutBox;
+    fmCalc.SetAboutBox(&AboutBox);
+    app.setMainWindow(&fmCalc);
+
+    fmCalc.show();
+    return app.exec();
+}

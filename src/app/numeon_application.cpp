@@ -1,0 +1,51 @@
+#include "app/numeon_application.hpp"
+
+#include <QMessageBox>
+#include <exception>
+
+#ifdef NUMEON_HAVE_X11
+#include <X11/XKBlib.h>
+#endif
+
+namespace numeon {
+
+QString DefaultErrorText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+    return message;
+}
+
+NumeonApplication::NumeonApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(kApplicationTitle);
+    setApplicationVersion("1.1");
+}
+
+bool NumeonApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        showDefaultErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        showDefaultErrorBox(QStringLiteral("Unknown error"));
+    }
+    return true;
+}
+
+void NumeonApplication::showDefaultErrorBox(const QString& message) {
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, DefaultErrorText(message), QMessageBox::Ok,
+                    activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (mainWindow_) mainWindow_->activateWindow();
+}
+
+void enableDetectableAutoRepeat() {
+#ifdef NUMEON_HAVE_X11
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->display()) {
+        Bool supported = False;
+        XkbSetDetectableAutoRepeat(x11->display(), True, &supported);
+    }
+#endif
+}
+
+}  // namespace numeon

@@ -1,0 +1,398 @@
+#include "ui/calc/calcfrm.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "ui/about/aboutfrm.hpp"
+#include "ui/about/fonts.hpp"
+#include "ui/about/resources.hpp"
+#include "ui/calc/control_table.hpp"
+#include "ui/calc/etched_group_box.hpp"
+#include "ui/calc/key_map.hpp"
+#include "ui/calc/status_hints.hpp"
+
+namespace numeon {
+namespace {
+
+constexpr int kClientWidth = 316;
+constexpr int kPanelHeight = 199;
+constexpr int kStatusBarHeight = 19;
+constexpr char kHelpFileName[] = "NUMEON.CHM";
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QFont fontOf(const ControlFont& f) { return pixelFont(kFaceMsSansSerif, f.pixelSize, f.bold); }
+
+// The focus sink: shows nothing, yet visible and enabled so that it can hold the
+// focus. A plain widget rather than an edit, because an edit would take Ctrl+C and
+// Ctrl+V for itself before the menu's shortcuts see them.
+class FocusSink : public QWidget {
+public:
+    explicit FocusSink(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
+};
+
+// The bracket indicator sizes itself to its text, keeping its left and top edges.
+void fitIndicator(QLabel* label) {
+    const QFontMetrics fm(label->font());
+    constexpr int kBorders = 4;
+    label->resize(fm.horizontalAdvance(label->text()) + kBorders, fm.height() + kBorders);
+}
+
+}  // namespace
+
+TfmCalc::TfmCalc(QWidget* parent) : QMainWindow(parent), calc_(*this) {
+    setObjectName("fmCalc");
+    setWindowTitle("Numeon 1.1");
+    setWindowIcon(applicationIcon());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(pixelFont(kFaceMsSansSerif, 11));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    helpDirectory_ = QCoreApplication::applicationDirPath();
+
+    buildControls();
+    buildMenu();
+    sb1 = new QStatusBar(this);
+    sb1->setObjectName("sb1");
+    sb1->setSizeGripEnabled(false);
+    sb1->setFixedHeight(kStatusBarHeight);
+    setStatusBar(sb1);
+    hints_ = std::make_unique<StatusHints>(sb1);
+    setFixedSize(kClientWidth, menuBar()->sizeHint().height() + kPanelHeight + kStatusBarHeight);
+
+    // Esc clicks the cancel button on its press, repeats included; its release clears
+    // once more through the keyboard map.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, this, [this] { clickButton("btClear"); });
+
+    ReadDecimalSeparator();
+}
+
+TfmCalc::~TfmCalc() = default;
+
+QWidget* TfmCalc::control(std::string_view name) const { return controls_.value(qs(name)); }
+
+void TfmCalc::buildControls() {
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFixedSize(kClientWidth, kPanelHeight);
+    setCentralWidget(Panel2);
+
+    for (const ControlRow& row : kControlTable) {
+        QWidget* w = nullptr;
+        switch (row.kind) {
+        case ControlKind::Button: {
+            auto* button = new QPushButton(qs(row.caption), Panel2);
+            button->setAutoDefault(false);
+            if (row.onClick) {
+                const ClickHandler handler = row.onClick;
+                connect(button, &QPushButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+            }
+            w = button;
+            break;
+        }
+        case ControlKind::GroupBox: w = new EtchedGroupBox(qs(row.caption), Panel2); break;
+        case ControlKind::CheckBox: {
+            cbInv = new QCheckBox(qs(row.caption), Panel2);
+            connect(cbInv, &QCheckBox::toggled, this, [this] { cbInvClick(cbInv); });
+            w = cbInv;
+            break;
+        }
+        case ControlKind::RadioGroup: {
+            rgDeg = new EtchedGroupBox(qs(row.caption), Panel2);
+            rgDegItems = new QButtonGroup(rgDeg);
+            // The items side by side in equal columns below the title.
+            constexpr int kInset = 4, kItemTop = 14, kItemHeight = 17;
+            const int columns = static_cast<int>(kAngleUnitItems.size());
+            const int columnWidth = (row.width - 2 * kInset) / columns;
+            for (int i = 0; i < columns; ++i) {
+                auto* item = new QRadioButton(qs(kAngleUnitItems[i]), rgDeg);
+                item->setObjectName(QStringLiteral("rgDegItem%1").arg(i));
+                item->setFont(fontOf(row.font));
+                item->setGeometry(kInset + i * columnWidth, kItemTop, columnWidth, kItemHeight);
+                rgDegItems->addButton(item, i);
+            }
+            rgDegItems->button(static_cast<int>(AngleUnit::Degrees))->setChecked(true);
+            connect(rgDegItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+                if (checked) rgDegClick(rgDeg);
+            });
+            w = rgDeg;
+            break;
+        }
+        case ControlKind::Display: {
+            edInOut = new QLineEdit(qs(row.caption), Panel2);
+            edInOut->setReadOnly(true);
+            edInOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            edInOut->setFocusPolicy(Qt::ClickFocus);
+            edInOut->setBackgroundRole(QPalette::Base);
+            connect(edInOut, &QLineEdit::textChanged, this, [this] { ParkFocus(); });
+            w = edInOut;
+            break;
+        }
+        case ControlKind::FocusSink: w = edHide = new FocusSink(Panel2); break;
+        case ControlKind::Indicator: {
+            stP = new QLabel(qs(row.caption), Panel2);
+            stP->setAlignment(Qt::AlignCenter);
+            w = stP;
+            break;
+        }
+        }
+        w->setObjectName(qs(row.name));
+        w->setGeometry(row.left, row.top, row.width, row.height);
+        w->setFont(fontOf(row.font));
+        if (row.font.black) {
+            QPalette palette = w->palette();
+            palette.setColor(QPalette::WindowText, Qt::black);
+            palette.setColor(QPalette::ButtonText, Qt::black);
+            palette.setColor(QPalette::Text, Qt::black);
+            w->setPalette(palette);
+        }
+        if (!row.tabStop && row.kind != ControlKind::Display && row.kind != ControlKind::FocusSink)
+            w->setFocusPolicy(Qt::NoFocus);
+        if (!row.hint.empty()) w->setProperty(kHintProperty, qs(row.hint));
+        w->setAccessibleName(qs(row.accessibleName));
+        w->setAccessibleDescription(qs(row.hint));
+        if (row.routesKeyRelease) w->installEventFilter(this);
+        controls_.insert(qs(row.name), w);
+    }
+    fitIndicator(stP);
+    setTabOrder();
+}
+
+void TfmCalc::setTabOrder() {
+    std::array<const ControlRow*, kControlTable.size()> byTab{};
+    for (const ControlRow& row : kControlTable) byTab[static_cast<std::size_t>(row.tabOrder)] = &row;
+    QWidget* previous = nullptr;
+    for (const ControlRow* row : byTab) {
+        QWidget* w = control(row->name);
+        if (w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void TfmCalc::buildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("mn1");
+    QMenu* mn1Edit = bar->addMenu("&Правка");
+    mn1Edit->setObjectName("mn1Edit");
+    QAction* copy = mn1Edit->addAction("&Копировать", QKeySequence("Ctrl+C"));
+    copy->setObjectName("mn1EditCopy");
+    connect(copy, &QAction::triggered, this, [this, copy] { mn1EditCopyClick(copy); });
+    QAction* paste = mn1Edit->addAction("&Вставить", QKeySequence("Ctrl+V"));
+    paste->setObjectName("mn1EditPaste");
+    connect(paste, &QAction::triggered, this, [this, paste] { mn1EditPasteClick(paste); });
+
+    mn1Help = bar->addMenu("&Справка");
+    mn1Help->setObjectName("mn1Help");
+    mn1Help->menuAction()->setStatusTip("Справка");
+    // The item shows F1 but does not own it: F1 belongs to the Help title first, whose
+    // press runs nothing. A hidden action eats the press; the release opens the help
+    // through the keyboard map, once per F1.
+    mn1HelpShow = mn1Help->addAction("С&правка\tF1");
+    mn1HelpShow->setObjectName("mn1HelpShow");
+    connect(mn1HelpShow, &QAction::triggered, this, [this] { mn1HelpShowClick(mn1HelpShow); });
+    QAction* about = mn1Help->addAction("&О программе...", QKeySequence("Ctrl+F1"));
+    about->setObjectName("mn1HelpAbout");
+    connect(about, &QAction::triggered, this, [this, about] { mn1HelpAboutClick(about); });
+
+    auto* f1Press = new QAction(this);
+    f1Press->setObjectName("mn1HelpTitleF1");
+    f1Press->setShortcut(QKeySequence(Qt::Key_F1));
+    addAction(f1Press);
+}
+
+void TfmCalc::ReadDecimalSeparator() {
+    calc_.SetDecimalSeparator(DecimalSeparatorFor(QLocale::system().decimalPoint().toStdString()));
+}
+
+// --- window events -------------------------------------------------------------------
+
+void TfmCalc::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.left() + std::max(0, (area.width() - width()) / 2),
+             area.top() + std::max(0, (area.height() - height()) / 2));
+    }
+}
+
+bool TfmCalc::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        FormActivate();
+    } else if (event->type() == QEvent::LocaleChange) {
+        ReadDecimalSeparator();
+    }
+    return handled;
+}
+
+void TfmCalc::FormActivate() {
+    calc_.ActivationReset();
+}
+
+bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+        // Read only: the control's own handling of the release goes on afterwards.
+        keyReleased(static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+        // The display never keeps the focus.
+        if (watched == edInOut) ParkFocus();
+        break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmCalc::keyReleaseEvent(QKeyEvent* event) {
+    keyReleased(event);
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void TfmCalc::keyReleased(QKeyEvent* event) {
+    // A held key repeats as press and release pairs under X11; only the physical
+    // release counts. (Detectable auto-repeat, set up at start, removes most of them.)
+    if (event->isAutoRepeat()) return;
+    FormKeyUp(VirtualKeyOf(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
+                           event->nativeScanCode()));
+}
+
+void TfmCalc::FormKeyUp(int key) {
+    const KeyRow* row = FindKeyRow(key);
+    if (!row) return;
+    switch (row->action) {
+    case KeyAction::Click: clickButton(row->target); break;
+    case KeyAction::Digit: calc_.EnterDigit(static_cast<char>('0' + key - row->digitBase)); break;
+    case KeyAction::DeleteLastChar: calc_.DeleteLastChar(); break;
+    case KeyAction::ToggleAngleUnit: ToggleAngleUnit(); break;
+    case KeyAction::ToggleInverse: cbInv->setChecked(!cbInv->isChecked()); break;
+    case KeyAction::TriggerMenu: mn1HelpShow->trigger(); break;
+    }
+}
+
+void TfmCalc::clickButton(std::string_view name) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control(name))) button->click();
+}
+
+void TfmCalc::ToggleAngleUnit() {
+    const int count = static_cast<int>(rgDegItems->buttons().size());
+    const int selected = rgDegItems->checkedId();
+    rgDegItems->button(selected == count - 1 ? 0 : selected + 1)->setChecked(true);
+}
+
+// --- the window side of the core -------------------------------------------------------
+
+void TfmCalc::ParkFocus() {
+    if (edHide && focusWidget() != edHide) edHide->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmCalc::ShowMessageBox(std::int32_t index, std::int32_t kind) {
+    if (index < 0 || index >= static_cast<std::int32_t>(MessageTexts.size())) return;
+    if (kind < 0 || kind >= static_cast<std::int32_t>(MessageBoxCaptions.size())) return;
+    QMessageBox box(QMessageBox::NoIcon, qs(MessageBoxCaptions[static_cast<std::size_t>(kind)]),
+                    qs(MessageTexts[static_cast<std::size_t>(index)]), QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
+    box.exec();
+    // Without a window manager no window is active after a modal box, and the
+    // release of the key that closed it would go nowhere.
+    activateWindow();
+}
+
+void TfmCalc::DisplayTextChanged(const std::string& text) { edInOut->setText(QString::fromStdString(text)); }
+
+void TfmCalc::SetBracketCaption(const std::string& caption) {
+    stP->setText(QString::fromStdString(caption));
+    fitIndicator(stP);
+}
+
+void TfmCalc::SetFunctionCaptions(const FunctionCaptions& captions) {
+    static constexpr std::array<std::string_view, 6> kButtons = {"btSin", "btCos", "btTan",
+                                                                  "btCtg", "btSquare", "btLogN"};
+    for (std::size_t i = 0; i < kButtons.size(); ++i)
+        static_cast<QPushButton*>(control(kButtons[i]))->setText(qs(captions[i]));
+}
+
+// --- click handlers --------------------------------------------------------------------
+
+void TfmCalc::btClick(QObject* sender) {
+    calc_.EnterDigit(static_cast<QAbstractButton*>(sender)->text().at(0).toLatin1());
+}
+void TfmCalc::btFormerClick(QObject*) { calc_.EnterSeparator(); }
+void TfmCalc::btPlusMinusClick(QObject*) { calc_.ToggleSign(); }
+void TfmCalc::btBkSpaceClick(QObject*) { calc_.DeleteLastChar(); }
+void TfmCalc::btSumClick(QObject*) { calc_.DoOperator(opAdd); }
+void TfmCalc::btDecClick(QObject*) { calc_.DoOperator(opSub); }
+void TfmCalc::btMulClick(QObject*) { calc_.DoOperator(opMul); }
+void TfmCalc::btDivClick(QObject*) { calc_.DoOperator(opDiv); }
+void TfmCalc::btPowClick(QObject*) { calc_.DoOperator(opPow); }
+void TfmCalc::btResClick(QObject*) { calc_.Result(); }
+void TfmCalc::btClearClick(QObject*) { calc_.Clear(); }
+void TfmCalc::btLBracClick(QObject*) { calc_.OpenBracket(); }
+void TfmCalc::btRBracClick(QObject*) { calc_.CloseBracket(); }
+void TfmCalc::btSinClick(QObject*) { calc_.FunctionSin(); }
+void TfmCalc::btCosClick(QObject*) { calc_.FunctionCos(); }
+void TfmCalc::btTanClick(QObject*) { calc_.FunctionTan(); }
+void TfmCalc::btCtgClick(QObject*) { calc_.FunctionCtg(); }
+void TfmCalc::btSquareClick(QObject*) { calc_.FunctionSquare(); }
+void TfmCalc::btLogNClick(QObject*) { calc_.FunctionLogN(); }
+void TfmCalc::btPiClick(QObject*) { calc_.ConstantPi(); }
+void TfmCalc::biEClick(QObject*) { calc_.ConstantE(); }
+void TfmCalc::cbInvClick(QObject*) { calc_.SetInverse(cbInv->isChecked()); }
+void TfmCalc::rgDegClick(QObject*) { calc_.SetAngleUnit(static_cast<AngleUnit>(rgDegItems->checkedId())); }
+
+void TfmCalc::mn1EditCopyClick(QObject*) { QGuiApplication::clipboard()->setText(QString::fromStdString(calc_.CopyText())); }
+
+void TfmCalc::mn1EditPasteClick(QObject*) {
+    calc_.Paste([] { return QGuiApplication::clipboard()->text().toStdString(); });
+}
+
+void TfmCalc::mn1HelpShowClick(QObject*) { ShowHelpFile(); }
+
+void TfmCalc::ShowHelpFile() {
+    // The name is matched without regard to case; a directory of that name does not count.
+    const QDir dir(helpDirectory_);
+    const QStringList found = dir.entryList({kHelpFileName}, QDir::Files | QDir::Hidden, QDir::Name);
+    if (!found.isEmpty()) {
+        openUrl_(QUrl::fromLocalFile(dir.absoluteFilePath(found.first())));
+    } else {
+        ShowMessageBox(msgHelpNotFound, mbkWarning);
+    }
+    ParkFocus();
+}
+
+void TfmCalc::mn1HelpAboutClick(QObject*) {
+    if (!aboutBox_) return;
+    aboutBox_->exec();
+    activateWindow();
+}
+
+}  // namespace numeon

@@ -1,0 +1,123 @@
+#pragma once
+// The main window fmCalc: the controls built from the control table, the handlers that
+// hand each click, key release and menu command to the calculator core, focus parking,
+// the status-bar hints, the menu and its shortcuts, the clipboard and the help file.
+
+#include <QMainWindow>
+#include <QHash>
+#include <functional>
+#include <memory>
+
+#include "calc/calc.hpp"
+
+class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QStatusBar;
+class QUrl;
+
+namespace numeon {
+
+class StatusHints;
+class TAboutBox;
+
+class TfmCalc : public QMainWindow, private CalcView {
+    Q_OBJECT
+
+public:
+    using UrlOpener = std::function<void(const QUrl&)>;
+
+    explicit TfmCalc(QWidget* parent = nullptr);
+    ~TfmCalc() override;
+
+    void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+    // How documents are opened with the desktop's default program; tests record it.
+    void SetUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
+    // The directory searched for the help file; the executable's own by default.
+    void SetHelpDirectory(QString dir) { helpDirectory_ = std::move(dir); }
+
+    const Calculator& calculator() const { return calc_; }
+    QWidget* control(std::string_view name) const;
+
+    // The key-release handler: key is the virtual-key code of the released key.
+    void FormKeyUp(int key);
+    void ParkFocus() override;
+    void ToggleAngleUnit();
+    void ReadDecimalSeparator();
+
+    // Click handlers, one per command; Sender is the clicked control.
+    void btClick(QObject* sender);
+    void btFormerClick(QObject* sender);
+    void btPlusMinusClick(QObject* sender);
+    void btBkSpaceClick(QObject* sender);
+    void btSumClick(QObject* sender);
+    void btDecClick(QObject* sender);
+    void btMulClick(QObject* sender);
+    void btDivClick(QObject* sender);
+    void btPowClick(QObject* sender);
+    void btResClick(QObject* sender);
+    void btClearClick(QObject* sender);
+    void btLBracClick(QObject* sender);
+    void btRBracClick(QObject* sender);
+    void btSinClick(QObject* sender);
+    void btCosClick(QObject* sender);
+    void btTanClick(QObject* sender);
+    void btCtgClick(QObject* sender);
+    void btSquareClick(QObject* sender);
+    void btLogNClick(QObject* sender);
+    void btPiClick(QObject* sender);
+    void biEClick(QObject* sender);
+    void cbInvClick(QObject* sender);
+    void rgDegClick(QObject* sender);
+    void mn1EditCopyClick(QObject* sender);
+    void mn1EditPasteClick(QObject* sender);
+    void mn1HelpShowClick(QObject* sender);
+    void mn1HelpAboutClick(QObject* sender);
+    void ShowHelpFile();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // CalcView
+    void ShowMessageBox(std::int32_t index, std::int32_t kind) override;
+    void DisplayTextChanged(const std::string& text) override;
+    void SetBracketCaption(const std::string& caption) override;
+    void SetFunctionCaptions(const FunctionCaptions& captions) override;
+
+    void FormActivate();
+    void buildControls();
+    void buildMenu();
+    void setTabOrder();
+    void clickButton(std::string_view name);
+    void keyReleased(QKeyEvent* event);
+
+    Calculator calc_;
+    QWidget* Panel2 = nullptr;
+    QStatusBar* sb1 = nullptr;
+    QLineEdit* edInOut = nullptr;
+    QWidget* edHide = nullptr;
+    QLabel* stP = nullptr;
+    QCheckBox* cbInv = nullptr;
+    QGroupBox* rgDeg = nullptr;
+    QButtonGroup* rgDegItems = nullptr;
+    QMenu* mn1Help = nullptr;
+    QAction* mn1HelpShow = nullptr;
+    QHash<QString, QWidget*> controls_;
+    std::unique_ptr<StatusHints> hints_;
+    TAboutBox* aboutBox_ = nullptr;
+    UrlOpener openUrl_;
+    QString helpDirectory_;
+    bool activated_ = false;
+    bool placed_ = false;
+};
+
+}  // namespace numeon

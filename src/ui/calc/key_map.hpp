@@ -1,0 +1,68 @@
+#pragma once
+// The keyboard map: each key named by its virtual-key code, the command it runs on the
+// key's release, and the one translation from the toolkit's key events to those codes.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace numeon {
+
+namespace vk {
+inline constexpr int Back = 8, Return = 13, Escape = 27, Space = 32, Snapshot = 44, Delete = 46;
+inline constexpr int Digit0 = 48, KeyD = 68, KeyE = 69, KeyI = 73, KeyP = 80;
+inline constexpr int Numpad0 = 96, Multiply = 106, Add = 107, Subtract = 109, Decimal = 110, Divide = 111;
+inline constexpr int F1 = 112, F8 = 119;
+}  // namespace vk
+
+// The virtual-key code of a key event, 0 for keys the map does not know.
+// Main-row digits and letters are taken from the physical key (the X keycode in
+// nativeScanCode) so that Shift, Caps Lock and the keyboard layout change nothing; a
+// scan code of 0 (synthesised events, other platforms) falls back to the toolkit key.
+// The keypad's keys are taken from the toolkit key with the keypad flag, which also
+// tells whether Num Lock is on.
+int VirtualKeyOf(int qtKey, bool keypad, std::uint32_t nativeScanCode);
+
+enum class KeyAction { Click, Digit, DeleteLastChar, ToggleAngleUnit, ToggleInverse, TriggerMenu };
+
+struct KeyRow {
+    int firstKey, lastKey;  // a range of codes sharing one command
+    KeyAction action;
+    std::string_view target;  // the control or menu item the action works on
+    int digitBase;            // Digit: the digit is '0' + key - digitBase
+};
+
+// clang-format off
+inline constexpr std::array<KeyRow, 25> kKeyTable = {{
+    {vk::Back,        vk::Back,        KeyAction::DeleteLastChar,  "btBkSpace",   0},
+    {vk::Return,      vk::Return,      KeyAction::Click,           "btRes",       0},
+    {vk::Escape,      vk::Escape,      KeyAction::Click,           "btClear",     0},
+    {vk::Space,       vk::Space,       KeyAction::Click,           "btPlusMinus", 0},
+    {vk::Snapshot,    vk::Snapshot,    KeyAction::Click,           "btFormer",    0},
+    {vk::Delete,      vk::Delete,      KeyAction::Click,           "btFormer",    0},
+    {vk::Digit0,      vk::Digit0 + 9,  KeyAction::Digit,           "",            vk::Digit0},
+    {vk::KeyD,        vk::KeyD,        KeyAction::ToggleAngleUnit, "rgDeg",       0},
+    {vk::KeyE,        vk::KeyE,        KeyAction::Click,           "biE",         0},
+    {vk::KeyI,        vk::KeyI,        KeyAction::ToggleInverse,   "cbInv",       0},
+    {vk::KeyP,        vk::KeyP,        KeyAction::Click,           "btPi",        0},
+    {vk::Numpad0,     vk::Numpad0 + 9, KeyAction::Digit,           "",            vk::Numpad0},
+    {vk::Multiply,    vk::Multiply,    KeyAction::Click,           "btMul",       0},
+    {vk::Add,         vk::Add,         KeyAction::Click,           "btSum",       0},
+    {vk::Subtract,    vk::Subtract,    KeyAction::Click,           "btDec",       0},
+    {vk::Decimal,     vk::Decimal,     KeyAction::Click,           "btFormer",    0},
+    {vk::Divide,      vk::Divide,      KeyAction::Click,           "btDiv",       0},
+    {vk::F1,          vk::F1,          KeyAction::TriggerMenu,     "mn1HelpShow", 0},
+    {vk::F1 + 1,      vk::F1 + 1,      KeyAction::Click,           "btSin",       0},
+    {vk::F1 + 2,      vk::F1 + 2,      KeyAction::Click,           "btCos",       0},
+    {vk::F1 + 3,      vk::F1 + 3,      KeyAction::Click,           "btTan",       0},
+    {vk::F1 + 4,      vk::F1 + 4,      KeyAction::Click,           "btCtg",       0},
+    {vk::F1 + 5,      vk::F1 + 5,      KeyAction::Click,           "btSquare",    0},
+    {vk::F1 + 6,      vk::F1 + 6,      KeyAction::Click,           "btLogN",      0},
+    {vk::F8,          vk::F8,          KeyAction::Click,           "btPow",       0},
+}};
+// clang-format on
+
+// The row for a code, or nullptr when the key does nothing.
+const KeyRow* FindKeyRow(int key);
+
+}  // namespace numeon
