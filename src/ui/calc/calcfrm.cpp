@@ -65,8 +65,11 @@ TfmCalc::TfmCalc(QWidget* parent) : QMainWindow(parent), calc_(*this) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(pixelFont(kFaceMsSansSerif, 11));
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+    // The button face as the window colour, not as the background role, which children
+    // would inherit and then draw their text in the button-text colour.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
     openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     helpDirectory_ = QCoreApplication::applicationDirPath();
 
