@@ -338,10 +338,23 @@ void TfmCalc::SetBracketCaption(const std::string& caption) {
 }
 
 void TfmCalc::SetFunctionCaptions(const FunctionCaptions& captions) {
-    static constexpr std::array<std::string_view, 6> kButtons = {"btSin", "btCos", "btTan",
-                                                                  "btCtg", "btSquare", "btLogN"};
-    for (std::size_t i = 0; i < kButtons.size(); ++i)
-        static_cast<QPushButton*>(control(kButtons[i]))->setText(qs(captions[i]));
+    // What a screen reader says for each button follows the command it now runs.
+    struct FunctionButton {
+        std::string_view name, spokenDirect, spokenInverse;
+    };
+    static constexpr std::array<FunctionButton, 6> kButtons = {{
+        {"btSin", "Синус", "Арксинус"},
+        {"btCos", "Косинус", "Арккосинус"},
+        {"btTan", "Тангенс", "Арктангенс"},
+        {"btCtg", "Котангенс", "Арккотангенс"},
+        {"btSquare", "Квадрат", "Квадратный корень"},
+        {"btLogN", "Натуральный логарифм", "Экспонента"},
+    }};
+    for (std::size_t i = 0; i < kButtons.size(); ++i) {
+        auto* button = static_cast<QPushButton*>(control(kButtons[i].name));
+        button->setText(qs(captions[i]));
+        button->setAccessibleName(qs(calc_.Inverse() ? kButtons[i].spokenInverse : kButtons[i].spokenDirect));
+    }
 }
 
 // --- click handlers --------------------------------------------------------------------
