@@ -30,7 +30,7 @@ struct RecordingView : CalcView {
 
 // Keys: digits (a run of digits types each one), "," separator, "+/-" sign, "<-"
 // backspace, + - x / ^, ( ) =, "C" clear, sin cos tan ctg sqr ln pi e, "inv" toggles
-// the inverse switch, "rad"/"deg" choose the angle unit.
+// the inverse switch, "rad"/"deg" choose the angle unit, "paste:TEXT" pastes TEXT.
 inline void press(Calculator& calc, const std::string& key) {
     if (key.find_first_not_of("0123456789") == std::string::npos) {
         for (char ch : key) calc.EnterDigit(ch);
@@ -57,6 +57,7 @@ inline void press(Calculator& calc, const std::string& key) {
     else if (key == "inv") calc.SetInverse(!calc.Inverse());
     else if (key == "rad") calc.SetAngleUnit(AngleUnit::Radians);
     else if (key == "deg") calc.SetAngleUnit(AngleUnit::Degrees);
+    else if (key.rfind("paste:", 0) == 0) calc.Paste([&] { return key.substr(6); });
     else throw std::invalid_argument("unknown key " + key);
 }
 
