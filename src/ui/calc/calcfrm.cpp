@@ -59,6 +59,7 @@ void fitIndicator(QLabel* label) {
 }  // namespace
 
 TfmCalc::TfmCalc(QWidget* parent) : QMainWindow(parent), calc_(*this) {
+    installFontSubstitutions();
     setObjectName("fmCalc");
     setWindowTitle("Numeon 1.1");
     setWindowIcon(applicationIcon());
@@ -175,7 +176,8 @@ void TfmCalc::buildControls() {
         if (!row.hint.empty()) w->setProperty(kHintProperty, qs(row.hint));
         w->setAccessibleName(qs(row.accessibleName));
         w->setAccessibleDescription(qs(row.hint));
-        if (row.routesKeyRelease) w->installEventFilter(this);
+        if (row.routesKeyRelease) keyReleaseRoutes_.insert(w);
+        if (row.routesKeyRelease || row.kind == ControlKind::Button) w->installEventFilter(this);
         controls_.insert(qs(row.name), w);
     }
     fitIndicator(stP);
@@ -261,8 +263,21 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyRelease:
         // Read only: the control's own handling of the release goes on afterwards.
-        keyReleased(static_cast<QKeyEvent*>(event));
+        if (keyReleaseRoutes_.contains(watched)) keyReleased(static_cast<QKeyEvent*>(event));
         break;
+    case QEvent::KeyPress: {
+        // A push button that holds the focus (it keeps it when its command ended in an
+        // error, or Tab moved it there) is clicked by Enter, as on the desktop the
+        // layout comes from; Qt leaves Enter to default buttons of dialogs only.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+        break;
+    }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
     case QEvent::MouseButtonRelease:

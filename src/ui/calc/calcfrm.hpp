@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -112,6 +113,7 @@ private:
     QMenu* mn1Help = nullptr;
     QAction* mn1HelpShow = nullptr;
     QHash<QString, QWidget*> controls_;
+    QSet<QObject*> keyReleaseRoutes_;  // controls whose key releases feed the keyboard map
     std::unique_ptr<StatusHints> hints_;
     TAboutBox* aboutBox_ = nullptr;
     UrlOpener openUrl_;
