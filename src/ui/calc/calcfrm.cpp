@@ -135,6 +135,7 @@ void TfmCalc::buildControls() {
                 item->setFont(fontOf(row.font));
                 item->setGeometry(kInset + i * columnWidth, kItemTop, columnWidth, kItemHeight);
                 rgDegItems->addButton(item, i);
+                item->installEventFilter(this);
             }
             rgDegItems->button(static_cast<int>(AngleUnit::Degrees))->setChecked(true);
             connect(rgDegItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
@@ -188,11 +189,18 @@ void TfmCalc::setTabOrder() {
     std::array<const ControlRow*, kControlTable.size()> byTab{};
     for (const ControlRow& row : kControlTable) byTab[static_cast<std::size_t>(row.tabOrder)] = &row;
     QWidget* previous = nullptr;
-    for (const ControlRow* row : byTab) {
-        QWidget* w = control(row->name);
-        if (w->focusPolicy() == Qt::NoFocus) continue;
+    auto chain = [&previous](QWidget* w) {
         if (previous) QWidget::setTabOrder(previous, w);
         previous = w;
+    };
+    for (const ControlRow* row : byTab) {
+        QWidget* w = control(row->name);
+        // The radio group's frame takes no focus; its items stand in its place.
+        if (w == rgDeg) {
+            for (QAbstractButton* item : rgDegItems->buttons()) chain(item);
+        } else if (w->focusPolicy() != Qt::NoFocus) {
+            chain(w);
+        }
     }
 }
 
@@ -279,6 +287,16 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
+        // Tab and Shift+Tab enter the angle-unit group at its selected item: the group
+        // is one stop of the tab order, not one per item.
+        if (auto* item = qobject_cast<QAbstractButton*>(watched); item && item->group() == rgDegItems) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            QAbstractButton* selected = rgDegItems->checkedButton();
+            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && selected && item != selected)
+                selected->setFocus(reason);
+            break;
+        }
+        [[fallthrough]];
     case QEvent::FocusOut:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -292,7 +310,10 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmCalc::keyReleaseEvent(QKeyEvent* event) {
-    keyReleased(event);
+    // The window maps only the releases it receives itself, with no control holding the
+    // focus. A release that a control passed up was mapped there already (routed
+    // controls) or must not be mapped at all (function buttons, cbInv, rgDeg).
+    if (const QWidget* f = focusWidget(); !f || f == this) keyReleased(event);
     QMainWindow::keyReleaseEvent(event);
 }
 
