@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -47,6 +48,17 @@ QFont fontOf(const ControlFont& f) { return pixelFont(kFaceMsSansSerif, f.pixelS
 class FocusSink : public QWidget {
 public:
     explicit FocusSink(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
+};
+
+// Check boxes and radio buttons with the text 4 pixels after the box, as the layout
+// was drawn; the toolkit's 6 would cut the last pixel of "Обрат." in its 53 pixels.
+class CompactLabelStyle : public QProxyStyle {
+public:
+    explicit CompactLabelStyle(QObject* owner) { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 };
 
 // The bracket indicator sizes itself to its text, keeping its left and top edges.
@@ -98,6 +110,7 @@ QWidget* TfmCalc::control(std::string_view name) const { return controls_.value(
 
 void TfmCalc::buildControls() {
     Panel2 = new QWidget(this);
+    auto* compactLabels = new CompactLabelStyle(this);  // deleted after Panel2, its elder sibling
     Panel2->setObjectName("Panel2");
     Panel2->setFixedSize(kClientWidth, kPanelHeight);
     setCentralWidget(Panel2);
@@ -118,6 +131,7 @@ void TfmCalc::buildControls() {
         case ControlKind::GroupBox: w = new EtchedGroupBox(qs(row.caption), Panel2); break;
         case ControlKind::CheckBox: {
             cbInv = new QCheckBox(qs(row.caption), Panel2);
+            cbInv->setStyle(compactLabels);
             connect(cbInv, &QCheckBox::toggled, this, [this] { cbInvClick(cbInv); });
             w = cbInv;
             break;
@@ -135,11 +149,20 @@ void TfmCalc::buildControls() {
                 item->setFont(fontOf(row.font));
                 item->setGeometry(kInset + i * columnWidth, kItemTop, columnWidth, kItemHeight);
                 rgDegItems->addButton(item, i);
-                item->installEventFilter(this);
+                item->setStyle(compactLabels);
             }
+            // The group is one stop of the tab order, at its selected item; the other
+            // item still takes the focus when it is clicked.
+            auto tabStopAtSelected = [this] {
+                for (QAbstractButton* item : rgDegItems->buttons())
+                    item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+            };
             rgDegItems->button(static_cast<int>(AngleUnit::Degrees))->setChecked(true);
-            connect(rgDegItems, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-                if (checked) rgDegClick(rgDeg);
+            tabStopAtSelected();
+            connect(rgDegItems, &QButtonGroup::idToggled, this, [this, tabStopAtSelected](int, bool checked) {
+                if (!checked) return;
+                tabStopAtSelected();
+                rgDegClick(rgDeg);
             });
             w = rgDeg;
             break;
@@ -287,16 +310,6 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
-        // Tab and Shift+Tab enter the angle-unit group at its selected item: the group
-        // is one stop of the tab order, not one per item.
-        if (auto* item = qobject_cast<QAbstractButton*>(watched); item && item->group() == rgDegItems) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            QAbstractButton* selected = rgDegItems->checkedButton();
-            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && selected && item != selected)
-                selected->setFocus(reason);
-            break;
-        }
-        [[fallthrough]];
     case QEvent::FocusOut:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
