@@ -1,0 +1,190 @@
+# The end-to-end scenarios. Each function scenario_<name> is registered with CTest as
+# e2e.<name> and runs on an X server of its own (Num Lock on, US layout); start_app
+# starts the program with "," as the decimal separator. Keys are US key names (see
+# harness.sh).
+
+# Operators of the keypad with precedence; both Enter keys evaluate.
+scenario_keypad_chain() {
+    start_app
+    step "2 + 3 x 4 ^ 2 ="
+    keys KP_2 KP_Add KP_3 KP_Multiply KP_4 F8 KP_2 Return
+    expect_display "50"
+    step "1 - 8 / 4 on keypad Enter"
+    keys KP_1 KP_Subtract KP_8 KP_Divide KP_4 KP_Enter
+    expect_display "-1"
+}
+
+# The server repeats a held key; only the final release may enter the digit.
+scenario_held_digit() {
+    start_app
+    step "hold keypad 5 for 2 s"
+    hold KP_5 2
+    expect_display "5"
+    step "hold main-row 7 for 1 s"
+    hold 7 1
+    expect_display "57"
+}
+
+# Esc clears on every repeated press and once more on its release.
+scenario_held_escape() {
+    start_app
+    step "7 + 8, then hold Esc for 2 s"
+    keys KP_7 KP_Add KP_8
+    expect_display "8"
+    hold Escape 2
+    expect_display "0"
+    step "the pending sum is gone"
+    keys KP_3 Return
+    expect_display "3"
+}
+
+# With Num Lock off the keypad digits are navigation keys and do nothing; the decimal
+# key arrives as Delete and still enters the separator; the operators are unchanged.
+scenario_numlock_off() {
+    start_app
+    step "7 with Num Lock on"
+    keys KP_7
+    expect_display "7"
+    step "Num Lock off: 1 , 5"
+    set_numlock off
+    keys KP_1 KP_Decimal KP_5
+    expect_display "7,"
+    step "Num Lock off: +"
+    keys KP_Add
+    expect_display "7"
+    step "Num Lock on again: 2 ="
+    set_numlock on
+    keys KP_2 Return
+    expect_display "9"
+}
+
+# The Enter that closes a box closes it on its press; its release then reaches the
+# calculator and evaluates. "0," on the display makes that evaluation visible.
+scenario_error_box_enter() {
+    start_app
+    step "2 + 8 / 0, ="
+    keys KP_2 KP_Add KP_8 KP_Divide KP_0 KP_Decimal Return
+    wait_dialog '^Ошибка!$'
+    step "Enter closes the box, its release evaluates 0,"
+    close_with Return '^Ошибка!$'
+    expect_display "0"
+}
+
+# A box that leaves the calculation alone: Enter's release evaluates the pending sum,
+# Esc's release clears it.
+scenario_paste_box_keys() {
+    start_app
+    put_clipboard "abc"
+    step "2 + 3, Ctrl+V of a non-number"
+    keys KP_2 KP_Add KP_3 ctrl+v
+    wait_dialog '^Внимание!$'
+    step "Enter closes the box, its release gives 5"
+    close_with Return '^Внимание!$'
+    expect_display "5"
+    step "2 x 4, Ctrl+V, Esc"
+    put_clipboard "abc"
+    keys KP_2 KP_Multiply KP_4 ctrl+v
+    wait_dialog '^Внимание!$'
+    close_with Escape '^Внимание!$'
+    expect_display "0"
+    step "the pending product is gone"
+    keys KP_3 Return
+    expect_display "3"
+}
+
+# Pasted numbers are shown in the display format and take part in the calculation.
+scenario_paste_number() {
+    start_app
+    step "paste 2,50"
+    put_clipboard "2,50"
+    keys ctrl+v
+    expect_display "2,5"
+    step "+ 1 ="
+    keys KP_Add KP_1 Return
+    expect_display "3,5"
+    step "paste 1e3"
+    put_clipboard "1e3"
+    keys ctrl+v
+    expect_display "1000"
+}
+
+# No help file next to the program: a warning, and no document opened.
+scenario_help_missing() {
+    start_app
+    step "F1"
+    keys F1
+    wait_dialog '^Предупреждение!$'
+    step "Enter closes the warning"
+    close_with Return '^Предупреждение!$'
+    expect_display "0"
+    [[ -z $(opened_documents) ]] || fail "a document was opened: $(opened_documents)"
+}
+
+# With the help file present, one F1 opens it exactly once.
+scenario_help_present() {
+    start_app with-help
+    step "F1 opens the help file"
+    keys F1
+    e2e_poll "$E2E_TIMEOUT" test -s "$e2e_open_log" || fail "xdg-open was not called"
+    step "opened once, and no box"
+    expect_display "0"
+    sleep 0.5  # a second, wrong call would be logged by now
+    local calls
+    mapfile -t calls < <(opened_documents)
+    ((${#calls[@]} == 1)) || fail "xdg-open called ${#calls[@]} times: ${calls[*]}"
+    [[ ${calls[0]} == file://*/NUMEON.CHM ]] || fail "xdg-open called with '${calls[0]}'"
+}
+
+# Ctrl+F1 opens the About window on its press; the F1 release goes to it and opens no
+# help. Closing it leaves the calculation as it was; the closing key's release acts.
+scenario_about_window() {
+    start_app with-help
+    step "2 x 7, Ctrl+F1"
+    keys KP_2 KP_Multiply KP_7
+    press ctrl F1
+    wait_dialog '^О программе Numeon$'
+    release F1 ctrl
+    step "Enter closes it, its release gives 14"
+    close_with Return '^О программе Numeon$'
+    expect_display "14"
+    [[ -z $(opened_documents) ]] || fail "a document was opened: $(opened_documents)"
+    step "+ 1, Ctrl+F1, Esc"
+    keys KP_Add KP_1
+    press ctrl F1
+    wait_dialog '^О программе Numeon$'
+    release F1 ctrl
+    close_with Escape '^О программе Numeon$'
+    expect_display "0"
+    step "the pending sum is gone"
+    keys KP_3 Return
+    expect_display "3"
+}
+
+# Main-row keys go by the physical key: Shift and the layout change nothing, and the
+# main-row operators do nothing. Sin 90 tells the angle unit: 1 in degrees,
+# 0,893996663600558 in radians.
+scenario_main_row_and_layout() {
+    start_app
+    step "Shift+8, main-row - and ="
+    chord shift 8
+    keys minus 3 equal
+    expect_display "83"
+    step "Russian layout: Sin 90 in degrees"
+    setxkbmap -layout ru,us || fail "setxkbmap failed"
+    set_numlock on
+    keys Escape KP_9 KP_0 F2
+    expect_display "1"
+    step "Russian layout: D toggles to radians"
+    keys Escape d KP_9 KP_0 F2
+    expect_display "0,893996663600558"
+    step "Russian layout: Ctrl+D toggles back"
+    keys Escape
+    chord ctrl d
+    keys KP_9 KP_0 F2
+    expect_display "1"
+    step "Russian layout: keypad decimal key, E"
+    keys Escape KP_1 KP_Decimal KP_5
+    expect_display "1,5"
+    keys e
+    expect_display "2,71828182845905"
+}
