@@ -1,0 +1,314 @@
+// The keyboard: the release map with the key data the platform really sends, the
+// controls that route their releases, and the paths that act on a key press (Esc, the
+// menu shortcuts, F1).
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+#include "calc_window_fixture.hpp"
+#include "ui/about/aboutfrm.hpp"
+#include "ui/calc/key_map.hpp"
+
+namespace numeon::test {
+namespace {
+
+TEST(VirtualKeyOf, TranslatesTheKeysThePlatformSends) {
+    struct Case {
+        const char* key;
+        int qtKey;
+        bool keypad;
+        std::uint32_t scanCode;
+        int code;
+    };
+    const Case cases[] = {
+        {"keypad 0", Qt::Key_0, true, 90, 96},
+        {"keypad 9", Qt::Key_9, true, 81, 105},
+        {"keypad 0, Num Lock off", Qt::Key_Insert, true, 90, 0},
+        {"keypad 5, Num Lock off", Qt::Key_Clear, true, 84, 0},
+        {"keypad decimal", Qt::Key_Period, true, 91, 110},
+        {"keypad decimal, Russian layout", Qt::Key_Comma, true, 91, 110},
+        {"keypad decimal, Num Lock off", Qt::Key_Delete, true, 91, 46},
+        {"keypad *", Qt::Key_Asterisk, true, 63, 106},
+        {"keypad +", Qt::Key_Plus, true, 86, 107},
+        {"keypad -", Qt::Key_Minus, true, 82, 109},
+        {"keypad /", Qt::Key_Slash, true, 106, 111},
+        {"keypad Enter", Qt::Key_Enter, true, 104, 13},
+        {"main-row 1", Qt::Key_1, false, 10, 49},
+        {"main-row 0", Qt::Key_0, false, 19, 48},
+        {"Shift+8", Qt::Key_Asterisk, false, 17, 56},
+        {"Shift+1", Qt::Key_Exclam, false, 10, 49},
+        {"main-row 7 without native data", Qt::Key_7, false, 0, 55},
+        {"main-row =/+", Qt::Key_Plus, false, 21, 0},
+        {"main-row -", Qt::Key_Minus, false, 20, 0},
+        {"main-row /", Qt::Key_Slash, false, 61, 0},
+        {"main-row comma", Qt::Key_Comma, false, 59, 0},
+        {"main-row period", Qt::Key_Period, false, 60, 0},
+        {"D", Qt::Key_D, false, 40, 68},
+        {"D, Russian layout", 0x412, false, 40, 68},
+        {"E, Russian layout", 0x423, false, 26, 69},
+        {"I, Russian layout", 0x428, false, 31, 73},
+        {"P, Russian layout", 0x417, false, 33, 80},
+        {"P without native data", Qt::Key_P, false, 0, 80},
+        {"Latin D on another key", Qt::Key_D, false, 32, 0},
+        {"C", Qt::Key_C, false, 54, 0},
+        {"Backspace", Qt::Key_Backspace, false, 22, 8},
+        {"Return", Qt::Key_Return, false, 36, 13},
+        {"Esc", Qt::Key_Escape, false, 9, 27},
+        {"Space", Qt::Key_Space, false, 65, 32},
+        {"Print", Qt::Key_Print, false, 107, 44},
+        {"Delete", Qt::Key_Delete, false, 119, 46},
+        {"F1", Qt::Key_F1, false, 67, 112},
+        {"F8", Qt::Key_F8, false, 74, 119},
+        {"F9", Qt::Key_F9, false, 75, 0},
+        {"Tab", Qt::Key_Tab, false, 23, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyOf(c.qtKey, c.keypad, c.scanCode), c.code) << c.key;
+}
+
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+const Key kReturn{Qt::Key_Return, kNone, 36};
+
+// Each case starts from the state after start-up, with the focus on edHide.
+TEST_F(CalcWindowTest, KeyReleasesRunTheMappedCommand) {
+    struct Case {
+        const char* what;
+        std::vector<Key> keys;
+        const char* display;  // with "," for the separator
+        bool inverse = false;
+        AngleUnit unit = AngleUnit::Degrees;
+    };
+    const Key kp0 = keypad(Qt::Key_0), kp1 = keypad(Qt::Key_1), kp2 = keypad(Qt::Key_2),
+              kp3 = keypad(Qt::Key_3), kp4 = keypad(Qt::Key_4), kp5 = keypad(Qt::Key_5),
+              kp6 = keypad(Qt::Key_6), kp7 = keypad(Qt::Key_7), kp8 = keypad(Qt::Key_8),
+              kp9 = keypad(Qt::Key_9);
+    const Case cases[] = {
+        {"keypad digits", {kp1, kp2, kp3, kp4, kp5, kp6, kp7, kp8, kp9, kp0}, "1234567890"},
+        {"main-row digits by scan code, Shift held",
+         {{Qt::Key_Exclam, Qt::ShiftModifier, 10}, {Qt::Key_Asterisk, Qt::ShiftModifier, 17}, {Qt::Key_0, kNone, 19}},
+         "180"},
+        {"main-row digit without native data", {{Qt::Key_4}}, "4"},
+        {"Alt and Ctrl change nothing", {{Qt::Key_5, Qt::AltModifier, 14}, {Qt::Key_6, Qt::ControlModifier, 15}}, "56"},
+        {"D toggles the unit", {{Qt::Key_D, kNone, 40}}, "0", false, AngleUnit::Radians},
+        {"D under the Russian layout", {{0x412, kNone, 40}}, "0", false, AngleUnit::Radians},
+        {"Ctrl+D, then D", {{Qt::Key_D, Qt::ControlModifier, 40}, {Qt::Key_D, kNone, 40}}, "0"},
+        {"keypad decimal as a comma", {kp5, {Qt::Key_Comma, Qt::KeypadModifier, 91}, kp2}, "5,2"},
+        {"keypad decimal as a period", {kp5, {Qt::Key_Period, Qt::KeypadModifier, 91}}, "5,"},
+        {"keypad decimal with Num Lock off", {kp5, {Qt::Key_Delete, Qt::KeypadModifier, 91}, kp2}, "5,2"},
+        {"Delete", {kp5, {Qt::Key_Delete, kNone, 119}}, "5,"},
+        {"Print", {kp5, {Qt::Key_Print, kNone, 107}}, "5,"},
+        {"Return evaluates", {kp2, keypad(Qt::Key_Plus), kp3, kReturn}, "5"},
+        {"keypad Enter evaluates", {kp2, keypad(Qt::Key_Asterisk), kp3, {Qt::Key_Enter, Qt::KeypadModifier, 104}}, "6"},
+        {"keypad operators with precedence",
+         {kp6, keypad(Qt::Key_Asterisk), kp7, keypad(Qt::Key_Minus), kp2, keypad(Qt::Key_Slash), kp4, kReturn},
+         "41,5"},
+        {"Space changes the sign", {kp5, {Qt::Key_Space, kNone, 65}}, "-5"},
+        {"Backspace", {kp1, kp2, {Qt::Key_Backspace, kNone, 22}}, "1"},
+        {"Esc clears the pending operation", {kp5, keypad(Qt::Key_Plus), kp3, {Qt::Key_Escape, kNone, 9}, kp2, kReturn}, "2"},
+        {"F2 sine of 30 degrees", {kp3, kp0, {Qt::Key_F2}}, "0,5"},
+        {"F3 cosine of 60 degrees", {kp6, kp0, {Qt::Key_F3}}, "0,5"},
+        {"F4 tangent of 45 degrees", {kp4, kp5, {Qt::Key_F4}}, "1"},
+        {"F5 cotangent of 45 degrees", {kp4, kp5, {Qt::Key_F5}}, "1"},
+        {"F6 square", {kp1, kp2, {Qt::Key_F6}}, "144"},
+        {"F7 logarithm", {kp1, {Qt::Key_F7}}, "0"},
+        {"F8 power", {kp2, {Qt::Key_F8}, kp1, kp0, kReturn}, "1024"},
+        {"I toggles the inverse switch", {{Qt::Key_I, kNone, 31}}, "0", true},
+        {"I under the Russian layout, then F6 is Sqrt", {{0x428, kNone, 31}, kp8, kp1, {Qt::Key_F6}}, "9", true},
+        {"E", {{Qt::Key_E, kNone, 26}}, "2,71828182845905"},
+        {"P under the Russian layout", {{0x417, kNone, 33}}, "3,14159265358979"},
+        {"main-row operators, comma and period do nothing",
+         {kp5, {Qt::Key_Plus, Qt::ShiftModifier, 21}, {Qt::Key_Minus, kNone, 20}, {Qt::Key_Equal, kNone, 21},
+          {Qt::Key_Slash, kNone, 61}, {Qt::Key_Comma, kNone, 59}, {Qt::Key_Period, kNone, 60}},
+         "5"},
+        {"auto-repeat releases do nothing",
+         {kp5, {Qt::Key_6, Qt::KeypadModifier, 0, true}, {Qt::Key_7, kNone, 16, true}, {Qt::Key_Backspace, kNone, 22, true}},
+         "5"},
+        {"keypad digits with Num Lock off do nothing", {{Qt::Key_End, Qt::KeypadModifier, 87}, {Qt::Key_Clear, Qt::KeypadModifier, 84}}, "0"},
+        {"keys outside the map do nothing", {kp5, {Qt::Key_F9, kNone, 75}, {Qt::Key_C, kNone, 54}, {Qt::Key_Tab, kNone, 23}}, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        ASSERT_EQ(focused(), edHide());
+        for (const Key& k : c.keys) release(k);
+        EXPECT_EQ(display(), num(QString::fromLatin1(c.display)));
+        EXPECT_EQ(window.calculator().Inverse(), c.inverse);
+        EXPECT_EQ(window.calculator().Unit(), c.unit);
+        EXPECT_EQ(focused(), edHide()) << "focus on " << nameOf(focused());
+    }
+}
+
+// Keypad buttons and the window itself feed the map; function buttons, cbInv and the
+// angle-unit items do not. A release is mapped once, however far it travels.
+TEST_F(CalcWindowTest, OnlyRoutedControlsMapTheirReleases) {
+    struct Case {
+        const char* control;
+        bool routes;
+    };
+    const Case cases[] = {
+        {"edHide", true},   {"bt5", true},     {"btSum", true}, {"btClear", true}, {"btRBrac", true},
+        {"btSin", false},   {"btSquare", false}, {"biE", false}, {"btPi", false},   {"cbInv", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        reset();
+        QWidget* target = control(c.control);
+        target->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(focused(), target);
+        release(keypad(Qt::Key_7));
+        EXPECT_EQ(display(), QString::fromLatin1(c.routes ? "7" : "0"));
+        EXPECT_EQ(focused(), c.routes ? edHide() : target);
+    }
+
+    reset();
+    radioItem(1)->setFocus(Qt::OtherFocusReason);
+    release(keypad(Qt::Key_7));
+    EXPECT_EQ(display(), QStringLiteral("0")) << "an angle-unit item maps a release";
+
+    // With no control holding the focus the window maps the release itself.
+    reset();
+    focused()->clearFocus();
+    ASSERT_EQ(focused(), nullptr);
+    sendKey(&window, QEvent::KeyRelease, keypad(Qt::Key_7));
+    EXPECT_EQ(display(), QStringLiteral("7"));
+}
+
+TEST_F(CalcWindowTest, EscPressClearsAtOnce) {
+    releaseAll({keypad(Qt::Key_5), keypad(Qt::Key_Plus), keypad(Qt::Key_3)});
+    QTest::keyPress(edHide(), Qt::Key_Shift);
+    QTest::keyPress(edHide(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_EQ(display(), QStringLiteral("3")) << "Shift+Esc cleared";
+    QTest::keyPress(edHide(), Qt::Key_Escape);
+    EXPECT_EQ(display(), QStringLiteral("0"));
+    EXPECT_EQ(focused(), edHide());
+    // The release clears once more, leaving the same state; the addition is gone.
+    release({Qt::Key_Escape, kNone, 9});
+    releaseAll({keypad(Qt::Key_2), kReturn});
+    EXPECT_EQ(display(), QStringLiteral("2"));
+
+    // Esc clears from a focused button that does not route releases, too.
+    releaseAll({keypad(Qt::Key_4)});
+    control("biE")->setFocus();
+    QTest::keyPress(focused(), Qt::Key_Escape);
+    EXPECT_EQ(display(), QStringLiteral("0"));
+}
+
+TEST_F(CalcWindowTest, CtrlCCopiesTheDisplayOncePerPress) {
+    releaseAll({keypad(Qt::Key_1), keypad(Qt::Key_2), keypad(Qt::Key_Period), keypad(Qt::Key_5)});
+    ASSERT_EQ(display(), num("12,5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QSignalSpy changes(QGuiApplication::clipboard(), &QClipboard::dataChanged);
+    QTest::keyPress(edHide(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), num("12,5"));
+    QTest::keyRelease(edHide(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(display(), num("12,5"));
+    EXPECT_EQ(focused(), edHide());
+}
+
+TEST_F(CalcWindowTest, CtrlVPastesOncePerPress) {
+    QGuiApplication::clipboard()->setText(num("2,50"));
+    QTest::keyPress(edHide(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(display(), num("2,5"));
+    QTest::keyRelease(edHide(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(display(), num("2,5"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    const auto boxes = closingModals([this] {
+        QTest::keyPress(edHide(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyRelease(edHide(), Qt::Key_V, Qt::ControlModifier);
+    });
+    ASSERT_EQ(boxes.size(), 1u) << "one paste per press";
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("Внимание!"));
+    EXPECT_EQ(display(), num("2,5"));
+}
+
+// F1 opens the help on its release, once per press; its press runs nothing. The help
+// file is found next to the executable, whatever the case of its name.
+TEST_F(CalcWindowTest, F1ReleaseOpensTheHelpFileOnce) {
+    enum class Make { Nothing, File, LowerCaseFile, Directory };
+    struct Case {
+        const char* what;
+        Make make;
+        const char* opens;  // file name, or nullptr for the warning
+    };
+    const Case cases[] = {
+        {"no help file", Make::Nothing, nullptr},
+        {"NUMEON.CHM", Make::File, "NUMEON.CHM"},
+        {"numeon.chm", Make::LowerCaseFile, "numeon.chm"},
+        {"a directory named NUMEON.CHM", Make::Directory, nullptr},
+    };
+    const QString warning = qs(MessageTexts[msgHelpNotFound]);
+    ASSERT_TRUE(warning.contains(QStringLiteral("\r\n")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        window.SetHelpDirectory(dir.path());
+        if (c.make == Make::File || c.make == Make::LowerCaseFile) {
+            QFile file(dir.filePath(QString::fromLatin1(c.opens)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else if (c.make == Make::Directory) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("NUMEON.CHM")));
+        }
+        opened.clear();
+
+        const auto onPress = closingModals([this] { QTest::keyPress(edHide(), Qt::Key_F1); });
+        EXPECT_TRUE(onPress.empty()) << "the press of F1 ran a command";
+        EXPECT_TRUE(opened.empty()) << "the press of F1 opened the help";
+
+        const auto onRelease = closingModals([this] { release({Qt::Key_F1, kNone, 67}); });
+        if (c.opens) {
+            EXPECT_TRUE(onRelease.empty());
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0], QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(c.opens))));
+        } else {
+            EXPECT_TRUE(opened.empty());
+            ASSERT_EQ(onRelease.size(), 1u);
+            expectMessageBox(onRelease[0], QStringLiteral("Предупреждение!"), warning);
+        }
+        EXPECT_TRUE(waitActive());
+        EXPECT_EQ(focused(), edHide());
+    }
+
+    // The menu item does the same as F1.
+    QTemporaryDir dir;
+    window.SetHelpDirectory(dir.path());
+    QFile(dir.filePath(QStringLiteral("NUMEON.CHM"))).open(QIODevice::WriteOnly);
+    opened.clear();
+    action("mn1HelpShow")->trigger();
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+// Ctrl+F1 opens the About window on its press; the release of F1 then reaches the
+// About window, not the keyboard map, and no help opens.
+TEST_F(CalcWindowTest, CtrlF1OpensTheAboutWindowAndNotTheHelp) {
+    TAboutBox about;
+    window.SetAboutBox(&about);
+    releaseAll({keypad(Qt::Key_2), keypad(Qt::Key_Plus), keypad(Qt::Key_3)});
+    QWidget* releaseTarget = nullptr;
+    const auto boxes = closingModals([this] { QTest::keyPress(edHide(), Qt::Key_F1, Qt::ControlModifier); },
+                                     [&releaseTarget](QWidget* modal) {
+                                         if (!QTest::qWaitForWindowActive(modal)) return;
+                                         releaseTarget = QApplication::focusWidget();
+                                         if (!releaseTarget) return;
+                                         QTest::keyRelease(releaseTarget, Qt::Key_F1, Qt::ControlModifier);
+                                     });
+    ASSERT_EQ(boxes.size(), 1u) << "the F1 release opened something: " << boxes.back().caption.toStdString();
+    EXPECT_EQ(boxes[0].caption, QStringLiteral("О программе Numeon"));
+    EXPECT_FALSE(boxes[0].messageBox);
+    ASSERT_NE(releaseTarget, nullptr) << "the About window never held the focus";
+    EXPECT_EQ(releaseTarget->window(), &about);
+    EXPECT_TRUE(opened.empty());
+
+    EXPECT_TRUE(waitActive());
+    EXPECT_EQ(display(), QStringLiteral("3"));
+    release(kReturn);
+    EXPECT_EQ(display(), QStringLiteral("5")) << "the pending addition survived the About window";
+}
+
+}  // namespace
+}  // namespace numeon::test
