@@ -18,6 +18,10 @@ packages=(
   locales
   # the help compiler
   fp-utils
+  # the Debian package: dpkg-shlibdeps computes Depends, file finds the executables for it
+  dpkg-dev file
+  # checks of the packaging: desktop entry, AppStream metadata, reading the CHM back
+  desktop-file-utils appstream libchm-bin
 )
 if [[ "${NUMEON_WITH_FUZZERS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-dev)

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The desktop entry and the AppStream metadata pass their validators, offline, and point
+# at each other: the metadata launches this desktop entry and is named after its own id.
+#
+#   metadata_test.sh <numeon.desktop> <configured .metainfo.xml>
+set -uo pipefail
+
+desktop=$1
+metainfo=$2
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+for tool in desktop-file-validate appstreamcli; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/bootstrap.sh installs it)" >&2; exit 1; }
+done
+
+# desktop-file-validate prints warnings but exits 0 for them; any output is a finding.
+out=$(desktop-file-validate "$desktop" 2>&1)
+rc=$?
+(( rc == 0 )) && [[ -z $out ]] || fail "desktop-file-validate $desktop (exit $rc):"$'\n'"$out"
+
+out=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1)
+rc=$?
+(( rc == 0 )) || fail "appstreamcli validate --no-net $metainfo (exit $rc):"$'\n'"$out"
+
+id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
+[[ ${metainfo##*/} == "$id.metainfo.xml" ]] || fail "the metadata file is not named after its id '$id'"
+launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")
+[[ $launchable == "${desktop##*/}" ]] || fail "the metadata launches '$launchable', the desktop entry is '${desktop##*/}'"
+grep -q '@[A-Z_]*@' "$metainfo" && fail "the metadata still holds an unreplaced @VARIABLE@"
+
+exit $status
