@@ -75,6 +75,7 @@ public:
 private:
     std::string PasteNumber(const std::function<std::string()>& readClipboard);
     void showValue(Extended value);
+    void sineOrCosine(Extended (*direct)(Extended), Extended (*arc)(Extended));
     Extended toRadians(Extended x) const;
     Extended fromRadians(Extended r) const;
 

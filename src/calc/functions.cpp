@@ -38,29 +38,23 @@ Extended Calculator::fromRadians(Extended r) const {
     return unit_ == AngleUnit::Degrees ? checkedMul(r, scimath::kRadianFactor) : r;
 }
 
-void Calculator::FunctionSin() {
+// Sin and Cos share one shape: the direct function of an angle, or, with the inverse
+// switch on, the arc function of a value in [-1, 1].
+void Calculator::sineOrCosine(Extended (*direct)(Extended), Extended (*arc)(Extended)) {
     const Extended x = GetDisplayValue();
     if (!inverse_) {
-        showValue(scimath::Sine(toRadians(x)));
+        showValue(direct(toRadians(x)));
     } else if (fabsl(x) > 1) {
         view_.ShowMessageBox(msgArcDomain, mbkAttention);
     } else {
-        showValue(fromRadians(scimath::ArcSin(x)));
+        showValue(fromRadians(arc(x)));
     }
     view_.ParkFocus();
 }
 
-void Calculator::FunctionCos() {
-    const Extended x = GetDisplayValue();
-    if (!inverse_) {
-        showValue(scimath::Cosine(toRadians(x)));
-    } else if (fabsl(x) > 1) {
-        view_.ShowMessageBox(msgArcDomain, mbkAttention);
-    } else {
-        showValue(fromRadians(scimath::ArcCos(x)));
-    }
-    view_.ParkFocus();
-}
+void Calculator::FunctionSin() { sineOrCosine(scimath::Sine, scimath::ArcSin); }
+
+void Calculator::FunctionCos() { sineOrCosine(scimath::Cosine, scimath::ArcCos); }
 
 void Calculator::FunctionTan() {
     const Extended x = GetDisplayValue();
