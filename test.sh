@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with warnings as errors and runs every test through
 # CTest: the whole program in build/, and the toolkit-free libraries once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/.
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/; then the fuzzers,
+# built with clang in build-fuzz/, each over its seed corpus and for a few seconds more.
 set -uo pipefail
 cd "$(dirname "$0")"
-./scripts/bootstrap.sh || exit 1
+NUMEON_WITH_FUZZERS=1 ./scripts/bootstrap.sh || exit 1
 
 jobs=$(nproc)
 sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -15,6 +16,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNUMEON_WERROR=ON >/dev/null &&
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMEON_WERROR=ON \
   -DNUMEON_CORE_ONLY=ON -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null &&
   cmake --build build-sanitize -j"$jobs" || exit 1
+fuzzers=(parse_number calc_core)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DNUMEON_CORE_ONLY=ON -DNUMEON_BUILD_FUZZERS=ON >/dev/null &&
+  cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]/%/_fuzzer}" || exit 1
 
 run_suite() {
   local label=$1 dir=$2 log
@@ -26,9 +31,36 @@ run_suite() {
   (( rc == 0 )) || status=1
 }
 
+# Each fuzzer over its seed corpus, then a bounded run with a fixed seed whose new
+# inputs go to a scratch directory, never into the tree.
+declare -A fuzz_runs=([parse_number]=40000 [calc_core]=8000)
+declare -A fuzz_options=([parse_number]="-max_len=100000 -dict=fuzz/parse_number.dict" [calc_core]="")
+run_fuzzers() {
+  local name clean=0 scratch log
+  for name in "${fuzzers[@]}"; do
+    scratch=$(mktemp -d)
+    log=$(mktemp)
+    # shellcheck disable=SC2086
+    if build-fuzz/fuzz/${name}_fuzzer -runs=0 -artifact_prefix=build-fuzz/ "fuzz/corpus/$name" \
+         </dev/null >"$log" 2>&1 &&
+       build-fuzz/fuzz/${name}_fuzzer -seed=1 -runs="${fuzz_runs[$name]}" -timeout=10 ${fuzz_options[$name]} \
+         -artifact_prefix=build-fuzz/ "$scratch" "fuzz/corpus/$name" </dev/null >>"$log" 2>&1; then
+      clean=$((clean + 1))
+      echo "${name}_fuzzer: $(grep -E '^#[0-9]+.*DONE' "$log" | tail -1)"
+    else
+      tail -n 60 "$log"
+      echo "test.sh: ${name}_fuzzer found a fault; the input is in build-fuzz/"
+      status=1
+    fi
+    rm -rf "$scratch" "$log"
+  done
+  summary+=("fuzzers: $clean of ${#fuzzers[@]} clean (seed corpus, then -seed=1 -runs=${fuzz_runs[parse_number]}/${fuzz_runs[calc_core]})")
+}
+
 summary=()
 run_suite "program" build
 run_suite "sanitized core" build-sanitize
+run_fuzzers
 
 echo
 printf '%s\n' "${summary[@]}"
