@@ -110,81 +110,13 @@ QWidget* TfmCalc::control(std::string_view name) const { return controls_.value(
 
 void TfmCalc::buildControls() {
     Panel2 = new QWidget(this);
-    auto* compactLabels = new CompactLabelStyle(this);  // deleted after Panel2, its elder sibling
+    compactLabels_ = new CompactLabelStyle(this);  // deleted after Panel2, its elder sibling
     Panel2->setObjectName("Panel2");
     Panel2->setFixedSize(kClientWidth, kPanelHeight);
     setCentralWidget(Panel2);
 
     for (const ControlRow& row : kControlTable) {
-        QWidget* w = nullptr;
-        switch (row.kind) {
-        case ControlKind::Button: {
-            auto* button = new QPushButton(qs(row.caption), Panel2);
-            button->setAutoDefault(false);
-            if (row.onClick) {
-                const ClickHandler handler = row.onClick;
-                connect(button, &QPushButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
-            }
-            w = button;
-            break;
-        }
-        case ControlKind::GroupBox: w = new EtchedGroupBox(qs(row.caption), Panel2); break;
-        case ControlKind::CheckBox: {
-            cbInv = new QCheckBox(qs(row.caption), Panel2);
-            cbInv->setStyle(compactLabels);
-            connect(cbInv, &QCheckBox::toggled, this, [this] { cbInvClick(cbInv); });
-            w = cbInv;
-            break;
-        }
-        case ControlKind::RadioGroup: {
-            rgDeg = new EtchedGroupBox(qs(row.caption), Panel2);
-            rgDegItems = new QButtonGroup(rgDeg);
-            // The items side by side in equal columns below the title.
-            constexpr int kInset = 4, kItemTop = 14, kItemHeight = 17;
-            const int columns = static_cast<int>(kAngleUnitItems.size());
-            const int columnWidth = (row.width - 2 * kInset) / columns;
-            for (int i = 0; i < columns; ++i) {
-                auto* item = new QRadioButton(qs(kAngleUnitItems[i]), rgDeg);
-                item->setObjectName(QStringLiteral("rgDegItem%1").arg(i));
-                item->setFont(fontOf(row.font));
-                item->setGeometry(kInset + i * columnWidth, kItemTop, columnWidth, kItemHeight);
-                rgDegItems->addButton(item, i);
-                item->setStyle(compactLabels);
-            }
-            // The group is one stop of the tab order, at its selected item; the other
-            // item still takes the focus when it is clicked.
-            auto tabStopAtSelected = [this] {
-                for (QAbstractButton* item : rgDegItems->buttons())
-                    item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-            };
-            rgDegItems->button(static_cast<int>(AngleUnit::Degrees))->setChecked(true);
-            tabStopAtSelected();
-            connect(rgDegItems, &QButtonGroup::idToggled, this, [this, tabStopAtSelected](int, bool checked) {
-                if (!checked) return;
-                tabStopAtSelected();
-                rgDegClick(rgDeg);
-            });
-            w = rgDeg;
-            break;
-        }
-        case ControlKind::Display: {
-            edInOut = new QLineEdit(qs(row.caption), Panel2);
-            edInOut->setReadOnly(true);
-            edInOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            edInOut->setFocusPolicy(Qt::ClickFocus);
-            edInOut->setBackgroundRole(QPalette::Base);
-            connect(edInOut, &QLineEdit::textChanged, this, [this] { ParkFocus(); });
-            w = edInOut;
-            break;
-        }
-        case ControlKind::FocusSink: w = edHide = new FocusSink(Panel2); break;
-        case ControlKind::Indicator: {
-            stP = new QLabel(qs(row.caption), Panel2);
-            stP->setAlignment(Qt::AlignCenter);
-            w = stP;
-            break;
-        }
-        }
+        QWidget* w = createControl(row);
         w->setObjectName(qs(row.name));
         w->setGeometry(row.left, row.top, row.width, row.height);
         w->setFont(fontOf(row.font));
@@ -206,6 +138,72 @@ void TfmCalc::buildControls() {
     }
     fitIndicator(stP);
     setTabOrder();
+}
+
+QWidget* TfmCalc::createControl(const ControlRow& row) {
+    switch (row.kind) {
+    case ControlKind::Button: {
+        auto* button = new QPushButton(qs(row.caption), Panel2);
+        button->setAutoDefault(false);
+        if (row.onClick) {
+            const ClickHandler handler = row.onClick;
+            connect(button, &QPushButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
+        }
+        return button;
+    }
+    case ControlKind::GroupBox: return new EtchedGroupBox(qs(row.caption), Panel2);
+    case ControlKind::CheckBox:
+        cbInv = new QCheckBox(qs(row.caption), Panel2);
+        cbInv->setStyle(compactLabels_);
+        connect(cbInv, &QCheckBox::toggled, this, [this] { cbInvClick(cbInv); });
+        return cbInv;
+    case ControlKind::RadioGroup: return createAngleUnitGroup(row);
+    case ControlKind::Display:
+        edInOut = new QLineEdit(qs(row.caption), Panel2);
+        edInOut->setReadOnly(true);
+        edInOut->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        edInOut->setFocusPolicy(Qt::ClickFocus);
+        edInOut->setBackgroundRole(QPalette::Base);
+        connect(edInOut, &QLineEdit::textChanged, this, [this] { ParkFocus(); });
+        return edInOut;
+    case ControlKind::FocusSink: return edHide = new FocusSink(Panel2);
+    case ControlKind::Indicator:
+        stP = new QLabel(qs(row.caption), Panel2);
+        stP->setAlignment(Qt::AlignCenter);
+        return stP;
+    }
+    Q_UNREACHABLE();
+}
+
+QWidget* TfmCalc::createAngleUnitGroup(const ControlRow& row) {
+    rgDeg = new EtchedGroupBox(qs(row.caption), Panel2);
+    rgDegItems = new QButtonGroup(rgDeg);
+    // The items side by side in equal columns below the title.
+    constexpr int kInset = 4, kItemTop = 14, kItemHeight = 17;
+    const int columns = static_cast<int>(kAngleUnitItems.size());
+    const int columnWidth = (row.width - 2 * kInset) / columns;
+    for (int i = 0; i < columns; ++i) {
+        auto* item = new QRadioButton(qs(kAngleUnitItems[i]), rgDeg);
+        item->setObjectName(QStringLiteral("rgDegItem%1").arg(i));
+        item->setFont(fontOf(row.font));
+        item->setGeometry(kInset + i * columnWidth, kItemTop, columnWidth, kItemHeight);
+        rgDegItems->addButton(item, i);
+        item->setStyle(compactLabels_);
+    }
+    // The group is one stop of the tab order, at its selected item; the other item
+    // still takes the focus when it is clicked.
+    auto tabStopAtSelected = [this] {
+        for (QAbstractButton* item : rgDegItems->buttons())
+            item->setFocusPolicy(item->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    rgDegItems->button(static_cast<int>(AngleUnit::Degrees))->setChecked(true);
+    tabStopAtSelected();
+    connect(rgDegItems, &QButtonGroup::idToggled, this, [this, tabStopAtSelected](int, bool checked) {
+        if (!checked) return;
+        tabStopAtSelected();
+        rgDegClick(rgDeg);
+    });
+    return rgDeg;
 }
 
 void TfmCalc::setTabOrder() {

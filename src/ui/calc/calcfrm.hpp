@@ -20,11 +20,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStatusBar;
+class QStyle;
 class QUrl;
 
 namespace numeon {
 
 class StatusHints;
+struct ControlRow;
 class TAboutBox;
 
 class TfmCalc : public QMainWindow, private CalcView {
@@ -96,6 +98,8 @@ private:
 
     void FormActivate();
     void buildControls();
+    QWidget* createControl(const ControlRow& row);
+    QWidget* createAngleUnitGroup(const ControlRow& row);
     void buildMenu();
     void setTabOrder();
     void clickButton(std::string_view name);
@@ -103,6 +107,7 @@ private:
 
     Calculator calc_;
     QWidget* Panel2 = nullptr;
+    QStyle* compactLabels_ = nullptr;
     QStatusBar* sb1 = nullptr;
     QLineEdit* edInOut = nullptr;
     QWidget* edHide = nullptr;
