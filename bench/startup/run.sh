@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Start-up time and memory of numeon against the bare-toolkit floor, on a private Xvfb.
+# Time: from exec to the main window's first painted frame. Memory: VmRSS one second
+# after that. The two programs take turns, after one unrecorded warm-up run each.
+#
+#   bench/startup/run.sh [build-dir] [runs]     (defaults: build, 15)
+#
+# The build directory must have been configured with -DNUMEON_BUILD_BENCH=ON.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build}
+runs=${2:-15}
+launcher=$build/bench/startup/startup_launcher
+programs=("$build/numeon" "$build/bench/startup/startup_floor")
+for f in "$launcher" "${programs[@]}"; do
+  [[ -x $f ]] || { echo "run.sh: $f missing (build with -DNUMEON_BUILD_BENCH=ON)" >&2; exit 1; }
+done
+
+# A display of our own, so that nothing else draws or takes the focus meanwhile.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
+read -r -t 10 -u "$displayfd" display || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+
+declare -A times=() memory=()
+for p in "${programs[@]}"; do "$launcher" "$p" >/dev/null; done
+for ((i = 0; i < runs; i++)); do
+  for p in "${programs[@]}"; do
+    read -r ms kb < <("$launcher" "$p")
+    times[$p]+="$ms "
+    memory[$p]+="$kb "
+  done
+done
+
+# min median max of a list of numbers
+stats() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{v[NR]=$1} END {
+  m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "%s %s %s\n", v[1], m, v[NR]}'; }
+
+printf '%-12s %28s %30s\n' "" "first frame, ms (min/med/max)" "VmRSS, kB (min/med/max)"
+declare -A medianTime=() medianMemory=()
+for p in "${programs[@]}"; do
+  read -r tmin tmed tmax < <(stats "${times[$p]}")
+  read -r mmin mmed mmax < <(stats "${memory[$p]}")
+  medianTime[$p]=$tmed
+  medianMemory[$p]=$mmed
+  printf '%-12s %9.1f %8.1f %9.1f %10d %9d %9d\n' "$(basename "$p")" "$tmin" "$tmed" "$tmax" "$mmin" "$mmed" "$mmax"
+done
+awk -v t1="${medianTime[${programs[0]}]}" -v t0="${medianTime[${programs[1]}]}" \
+    -v m1="${medianMemory[${programs[0]}]}" -v m0="${medianMemory[${programs[1]}]}" -v n="$runs" \
+    'BEGIN { printf "numeon/floor: time %.2f, memory %.2f (medians of %d runs each)\n", t1 / t0, m1 / m0, n }'
