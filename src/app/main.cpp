@@ -1,4 +1,5 @@
 #include "app/numeon_application.hpp"
+#include "app/startup_probe.hpp"
 #include "fpenv/fpenv.hpp"
 #include "ui/about/aboutfrm.hpp"
 #include "ui/about/fonts.hpp"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     fmCalc.SetAboutBox(&AboutBox);
     app.setMainWindow(&fmCalc);
 
+    numeon::StartupProbe::installIfRequested(&fmCalc);  // bench/startup only
     fmCalc.show();
     return app.exec();
 }
