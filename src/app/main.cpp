@@ -22,5 +22,8 @@ int main(int argc, char** argv) {
 
     numeon::StartupProbe::installIfRequested(&fmCalc);  // bench/startup only
     fmCalc.show();
+    // Ask for the keyboard at once: the first keys typed must reach the calculator,
+    // also where no window manager hands out the focus.
+    fmCalc.activateWindow();
     return app.exec();
 }
