@@ -39,7 +39,10 @@ void initFloatingPointEnvironment() {
     clearFaults();
 }
 
-void clearFaults() noexcept { std::feclearexcept(FE_ALL_EXCEPT); }
+// Testing is cheap, clearing rewrites the whole x87 environment: clear only what is set.
+void clearFaults() noexcept {
+    if (const int raised = std::fetestexcept(FE_ALL_EXCEPT)) std::feclearexcept(raised);
+}
 
 void raisePendingFault() {
     const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
