@@ -6,6 +6,8 @@
 #include "ui/about/resources.hpp"
 #include "ui/calc/calcfrm.hpp"
 
+#include <memory>
+
 int main(int argc, char** argv) {
     numeon::NumeonApplication app(argc, argv);
     numeon::initFloatingPointEnvironment();
@@ -15,9 +17,14 @@ int main(int argc, char** argv) {
     app.setWindowIcon(numeon::applicationIcon());
 
     // The main window is created first, then the About window, hidden until asked for.
+    // Nothing of the About window is needed for the first paint, so it is built just
+    // after it.
     numeon::TfmCalc fmCalc;
-    numeon::TAboutBox AboutBox;
-    fmCalc.SetAboutBox(&AboutBox);
+    std::unique_ptr<numeon::TAboutBox> AboutBox;
+    fmCalc.CallAfterFirstPaint([&] {
+        AboutBox = std::make_unique<numeon::TAboutBox>();
+        fmCalc.SetAboutBox(AboutBox.get());
+    });
     app.setMainWindow(&fmCalc);
 
     numeon::StartupProbe::installIfRequested(&fmCalc);  // bench/startup only

@@ -20,7 +20,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
+#include <utility>
 
 #include "ui/about/aboutfrm.hpp"
 #include "ui/about/fonts.hpp"
@@ -275,6 +277,10 @@ void TfmCalc::showEvent(QShowEvent* event) {
 
 bool TfmCalc::event(QEvent* event) {
     const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Paint && afterFirstPaint_) {
+        // Once this pass of the event loop has painted the whole window.
+        QTimer::singleShot(0, this, [this] { runAfterFirstPaint(); });
+    }
     if (event->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
         FormActivate();
@@ -452,7 +458,14 @@ void TfmCalc::ShowHelpFile() {
     ParkFocus();
 }
 
+void TfmCalc::CallAfterFirstPaint(std::function<void()> work) { afterFirstPaint_ = std::move(work); }
+
+void TfmCalc::runAfterFirstPaint() {
+    if (auto work = std::exchange(afterFirstPaint_, nullptr)) work();
+}
+
 void TfmCalc::mn1HelpAboutClick(QObject*) {
+    runAfterFirstPaint();  // in case the About window is asked for before it was built
     if (!aboutBox_) return;
     aboutBox_->exec();
     activateWindow();

@@ -39,6 +39,9 @@ public:
     ~TfmCalc() override;
 
     void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
+    // Work that the first paint need not wait for: it runs right after the window's
+    // first paint, or earlier when the About window is asked for.
+    void CallAfterFirstPaint(std::function<void()> work);
     // How documents are opened with the desktop's default program; tests record it.
     void SetUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
     // The directory searched for the help file; the executable's own by default.
@@ -97,6 +100,7 @@ private:
     void SetFunctionCaptions(const FunctionCaptions& captions) override;
 
     void FormActivate();
+    void runAfterFirstPaint();
     void buildControls();
     QWidget* createControl(const ControlRow& row);
     QWidget* createAngleUnitGroup(const ControlRow& row);
@@ -122,6 +126,7 @@ private:
     std::unique_ptr<StatusHints> hints_;
     TAboutBox* aboutBox_ = nullptr;
     UrlOpener openUrl_;
+    std::function<void()> afterFirstPaint_;
     QString helpDirectory_;
     bool activated_ = false;
     bool placed_ = false;
