@@ -31,7 +31,7 @@ constexpr int kClientHeight = 160;
 
 enum class Ink { WindowText, Navy, Blue };
 
-struct LabelSpec {
+struct LabelRow {
     QLabel* TAboutBox::*label;
     const char* name;
     int left;
@@ -133,7 +133,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     // In creation order; positions are relative to Panel1. Every label then takes the
     // size of its text, keeping its left and top edges.
-    static const LabelSpec kLabels[] = {
+    static const LabelRow kLabels[] = {
         {&TAboutBox::ProductName, "ProductName", 118, 4, "Numeon", kFaceLucidaConsole, 16,
          true, false, Ink::Navy, Qt::AlignLeft, 0},
         {&TAboutBox::Version, "Version", 121, 23, "Версия 1.1", nullptr, 0, false, false,
@@ -149,23 +149,23 @@ TAboutBox::TAboutBox(QWidget* parent)
         {&TAboutBox::site, "site", 58, 105, NUMEON_MAKER_SITE, kFaceMsSansSerif, 11, false, false,
          Ink::Blue, Qt::AlignHCenter, 0},
     };
-    for (const LabelSpec& spec : kLabels) {
+    for (const LabelRow& entry : kLabels) {
         QLabel* label = new QLabel(Panel1);
-        this->*spec.label = label;
-        label->setObjectName(QString::fromLatin1(spec.name));
-        label->move(spec.left, spec.top);
-        if (spec.pixelSize != 0)
-            label->setFont(pixelFont(spec.face ? spec.face : kFaceMsSansSerif, spec.pixelSize,
-                                     spec.bold, spec.italic));
-        if (spec.ink != Ink::WindowText) {
+        this->*entry.label = label;
+        label->setObjectName(QString::fromLatin1(entry.name));
+        label->move(entry.left, entry.top);
+        if (entry.pixelSize != 0)
+            label->setFont(pixelFont(entry.face ? entry.face : kFaceMsSansSerif, entry.pixelSize,
+                                     entry.bold, entry.italic));
+        if (entry.ink != Ink::WindowText) {
             QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, inkColour(spec.ink, palette));
+            palette.setColor(QPalette::WindowText, inkColour(entry.ink, palette));
             label->setPalette(palette);
         }
-        label->setAlignment(spec.alignment);
-        label->setWordWrap(spec.wrapWidth != 0);
-        label->setText(QString::fromUtf8(spec.text));
-        sizeToText(label, spec.wrapWidth);
+        label->setAlignment(entry.alignment);
+        label->setWordWrap(entry.wrapWidth != 0);
+        label->setText(QString::fromUtf8(entry.text));
+        sizeToText(label, entry.wrapWidth);
     }
 
     for (QLabel* link : {email, site}) {
