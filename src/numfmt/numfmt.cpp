@@ -235,10 +235,6 @@ bool valueOf(const Scanned& s, Extended& value) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 std::string conversionMessage(std::string_view text) {
     constexpr std::string_view kTail = "' is not a valid floating point value";
     std::string message;

@@ -1,6 +1,7 @@
 #include "ui/about/aboutfrm.hpp"
 
 #include "ui/about/fonts.hpp"
+#include "ui/about/placement.hpp"
 #include "ui/about/resources.hpp"
 
 #include <QDesktopServices>
@@ -10,9 +11,9 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
-#include <algorithm>
+#include <utility>
+
 
 #if !defined(NUMEON_MAKER_EMAIL) || !defined(NUMEON_MAKER_SITE)
 #error "NUMEON_MAKER_EMAIL and NUMEON_MAKER_SITE come from the build settings of ui_about"
@@ -67,13 +68,6 @@ QColor inkColour(Ink ink, const QPalette& palette) {
     case Ink::WindowText: break;
     }
     return palette.color(QPalette::WindowText);
-}
-
-// Left and top are half of what the screen leaves free, never negative.
-QPoint screenCentre(const QWidget* window) {
-    const QRect screen = window->screen()->geometry();
-    return screen.topLeft() + QPoint(std::max(0, (screen.width() - window->width()) / 2),
-                                     std::max(0, (screen.height() - window->height()) / 2));
 }
 
 bool isCloseKey(const QKeyEvent* event) {

@@ -17,7 +17,6 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -26,6 +25,7 @@
 
 #include "ui/about/aboutfrm.hpp"
 #include "ui/about/fonts.hpp"
+#include "ui/about/placement.hpp"
 #include "ui/about/resources.hpp"
 #include "ui/calc/control_table.hpp"
 #include "ui/calc/etched_group_box.hpp"
@@ -268,11 +268,7 @@ void TfmCalc::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.left() + std::max(0, (area.width() - width()) / 2),
-             area.top() + std::max(0, (area.height() - height()) / 2));
-    }
+    move(screenCentre(this));
 }
 
 bool TfmCalc::event(QEvent* event) {
