@@ -13,8 +13,8 @@
 #include "app/numeon_application.hpp"
 #include "baseline.hpp"
 #include "fpenv/fpenv.hpp"
-#include "ui/about/fonts.hpp"
-#include "ui/about/resources.hpp"
+#include "ui/shared/fonts.hpp"
+#include "ui/shared/resources.hpp"
 #include "ui/calc/calcfrm.hpp"
 
 namespace {

@@ -2,8 +2,8 @@
 #include "app/startup_probe.hpp"
 #include "fpenv/fpenv.hpp"
 #include "ui/about/aboutfrm.hpp"
-#include "ui/about/fonts.hpp"
-#include "ui/about/resources.hpp"
+#include "ui/shared/fonts.hpp"
+#include "ui/shared/resources.hpp"
 #include "ui/calc/calcfrm.hpp"
 
 #include <memory>

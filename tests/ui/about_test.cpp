@@ -1,5 +1,5 @@
 #include "ui/about/aboutfrm.hpp"
-#include "ui/about/resources.hpp"
+#include "ui/shared/resources.hpp"
 
 #include <QFontInfo>
 #include <QFrame>

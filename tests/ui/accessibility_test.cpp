@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ui/about/fonts.hpp"
-#include "ui/about/resources.hpp"
+#include "ui/shared/fonts.hpp"
+#include "ui/shared/resources.hpp"
 #include "ui/calc/calcfrm.hpp"
 #include "ui/calc/control_table.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "app/numeon_application.hpp"
 #include "fpenv/fpenv.hpp"
-#include "ui/about/fonts.hpp"
-#include "ui/about/resources.hpp"
+#include "ui/shared/fonts.hpp"
+#include "ui/shared/resources.hpp"
 
 // Tests of the main window run inside the program's own application object, so that an
 // exception escaping a command ends in the default error box as it does in the program.

@@ -1,8 +1,8 @@
 #include "ui/about/aboutfrm.hpp"
 
-#include "ui/about/fonts.hpp"
-#include "ui/about/placement.hpp"
-#include "ui/about/resources.hpp"
+#include "ui/shared/fonts.hpp"
+#include "ui/shared/placement.hpp"
+#include "ui/shared/resources.hpp"
 
 #include <QDesktopServices>
 #include <QFrame>

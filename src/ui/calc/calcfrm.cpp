@@ -24,9 +24,9 @@
 #include <utility>
 
 #include "ui/about/aboutfrm.hpp"
-#include "ui/about/fonts.hpp"
-#include "ui/about/placement.hpp"
-#include "ui/about/resources.hpp"
+#include "ui/shared/fonts.hpp"
+#include "ui/shared/placement.hpp"
+#include "ui/shared/resources.hpp"
 #include "ui/calc/control_table.hpp"
 #include "ui/calc/etched_group_box.hpp"
 #include "ui/calc/key_map.hpp"

@@ -1,4 +1,4 @@
-#include "ui/about/fonts.hpp"
+#include "ui/shared/fonts.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "ui/about/resources.hpp"
+#include "ui/shared/resources.hpp"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "ui/about/placement.hpp"
+#include "ui/shared/placement.hpp"
 
 #include <QScreen>
 #include <QWidget>
