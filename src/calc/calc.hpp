@@ -47,6 +47,7 @@ public:
     void Clear();
     void ActivationReset();
     void UpdateBracketLabel();
+    std::int32_t OpenBrackets() const { return engine_.LevelCount(); }
 
     // Scientific functions; the switches are read when a command runs.
     void SetInverse(bool inverse);           // relabels the six function buttons

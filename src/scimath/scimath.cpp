@@ -25,6 +25,12 @@ constexpr Extended kTrigArgumentLimit = 0x1p63L;
 // its significand, so larger exponents can be clamped before they reach ldexpl's int.
 constexpr int kScaleBeyondRange = 1 << 20;
 
+// e^x of an argument this large either way is beyond the Extended range (above about
+// 11356.5 it overflows, below about -11400 it is 0). Larger arguments are taken as this
+// one, so that x * log2(e) cannot itself overflow and turn the result into an invalid
+// operation.
+constexpr Extended kExpArgumentBeyondRange = 0x1p14L;
+
 // Pins one step of a formula in memory, rounded to Extended, so that the optimiser
 // keeps it between the clearing and the testing of the flags.
 Extended pinned(Extended v) noexcept {
@@ -161,8 +167,9 @@ Extended ArcCot(Extended x) {
 
 Extended Exp(Extended x) {
     return checked([&] {
-        fence(x);
-        const Extended z = pinned(x * kLog2E);
+        Extended argument = fminl(fmaxl(x, -kExpArgumentBeyondRange), kExpArgumentBeyondRange);
+        fence(argument);
+        const Extended z = pinned(argument * kLog2E);
         const Extended n = pinned(nearbyintl(z));
         const Extended f = pinned(z - n);  // exact, within -1/2..1/2
         // 2^f computed as the processor's 2^f - 1 plus 1; exp2l gives the same value.

@@ -67,5 +67,21 @@ TEST_F(AccessibilityTest, DisplayReportsItsValue) {
     EXPECT_EQ(accessibleText(window.control("edInOut"), QAccessible::Value), QStringLiteral("42"));
 }
 
+// The indicator's caption "(=N" is a value: a screen reader must hear the count and
+// hear it change, not only what the indicator is.
+TEST_F(AccessibilityTest, BracketIndicatorSaysHowManyBracketsAreOpen) {
+    QWidget* indicator = window.control("stP");
+    auto* open = static_cast<QPushButton*>(window.control("btLBrac"));
+    EXPECT_EQ(accessibleText(indicator, QAccessible::Name), QString::fromUtf8("Открытых скобок: 0"));
+    open->click();
+    EXPECT_EQ(accessibleText(indicator, QAccessible::Name), QString::fromUtf8("Открытых скобок: 1"));
+    for (int i = 1; i < 12; ++i) open->click();
+    EXPECT_EQ(accessibleText(indicator, QAccessible::Name), QString::fromUtf8("Открытых скобок: 12"));
+    static_cast<QPushButton*>(window.control("btRBrac"))->click();
+    EXPECT_EQ(accessibleText(indicator, QAccessible::Name), QString::fromUtf8("Открытых скобок: 11"));
+    static_cast<QPushButton*>(window.control("btClear"))->click();
+    EXPECT_EQ(accessibleText(indicator, QAccessible::Name), QString::fromUtf8("Открытых скобок: 0"));
+}
+
 }  // namespace
 }  // namespace numeon

@@ -139,6 +139,7 @@ void TfmCalc::buildControls() {
         controls_.insert(qs(row.name), w);
     }
     fitIndicator(stP);
+    nameBracketIndicator();
     setTabOrder();
 }
 
@@ -384,6 +385,13 @@ void TfmCalc::DisplayTextChanged(const std::string& text) { edInOut->setText(QSt
 void TfmCalc::SetBracketCaption(const std::string& caption) {
     stP->setText(QString::fromStdString(caption));
     fitIndicator(stP);
+    nameBracketIndicator();
+}
+
+// The indicator's caption carries a value, so what a screen reader hears must carry it
+// too: the count of open brackets, renewed with every caption.
+void TfmCalc::nameBracketIndicator() {
+    stP->setAccessibleName(QStringLiteral("Открытых скобок: %1").arg(calc_.OpenBrackets()));
 }
 
 void TfmCalc::SetFunctionCaptions(const FunctionCaptions& captions) {

@@ -101,6 +101,7 @@ private:
 
     void FormActivate();
     void runAfterFirstPaint();
+    void nameBracketIndicator();
     void buildControls();
     QWidget* createControl(const ControlRow& row);
     QWidget* createAngleUnitGroup(const ControlRow& row);
