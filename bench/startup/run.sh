@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Start-up time and memory of numeon against the bare-toolkit floor, on a private Xvfb.
 # Time: from exec to the main window's first painted frame. Memory: VmRSS one second
-# after that. The two programs take turns, after one unrecorded warm-up run each.
+# after that. The two programs take turns, after one unrecorded warm-up run each, so each
+# run of numeon has a floor run beside it: the paired median is the median of the
+# per-pair ratios, which cancels what a shared machine does to both runs of a pair.
 #
-#   bench/startup/run.sh [build-dir] [runs]     (defaults: build, 15)
+#   bench/startup/run.sh [build-dir] [runs]     (defaults: build, 21)
 #
 # The build directory must have been configured with -DNUMEON_BUILD_BENCH=ON.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
-runs=${2:-15}
+runs=${2:-21}
 launcher=$build/bench/startup/startup_launcher
 programs=("$build/numeon" "$build/bench/startup/startup_floor")
 for f in "$launcher" "${programs[@]}"; do
@@ -26,13 +28,20 @@ export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 declare -A times=() memory=()
+timeRatios="" memoryRatios=""
 for p in "${programs[@]}"; do "$launcher" "$p" >/dev/null; done
 for ((i = 0; i < runs; i++)); do
+  declare -A pair=()
   for p in "${programs[@]}"; do
     read -r ms kb < <("$launcher" "$p")
     times[$p]+="$ms "
     memory[$p]+="$kb "
+    pair[$p]="$ms $kb"
   done
+  read -r t1 m1 <<<"${pair[${programs[0]}]}"
+  read -r t0 m0 <<<"${pair[${programs[1]}]}"
+  timeRatios+="$(awk -v a="$t1" -v b="$t0" 'BEGIN { printf "%.4f", a / b }') "
+  memoryRatios+="$(awk -v a="$m1" -v b="$m0" 'BEGIN { printf "%.4f", a / b }') "
 done
 
 # min median max of a list of numbers
@@ -50,4 +59,8 @@ for p in "${programs[@]}"; do
 done
 awk -v t1="${medianTime[${programs[0]}]}" -v t0="${medianTime[${programs[1]}]}" \
     -v m1="${medianMemory[${programs[0]}]}" -v m0="${medianMemory[${programs[1]}]}" -v n="$runs" \
-    'BEGIN { printf "numeon/floor: time %.2f, memory %.2f (medians of %d runs each)\n", t1 / t0, m1 / m0, n }'
+    'BEGIN { printf "numeon/floor, ratio of medians: time %.3f, memory %.3f (%d runs each)\n", t1 / t0, m1 / m0, n }'
+read -r _ pairedTime _ < <(stats "$timeRatios")
+read -r _ pairedMemory _ < <(stats "$memoryRatios")
+printf 'numeon/floor, paired median:     time %.3f, memory %.3f\n' "$pairedTime" "$pairedMemory"
+

@@ -1,12 +1,9 @@
 #include "app/numeon_application.hpp"
 #include "app/startup_probe.hpp"
 #include "fpenv/fpenv.hpp"
-#include "ui/about/aboutfrm.hpp"
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/resources.hpp"
 #include "ui/calc/calcfrm.hpp"
-
-#include <memory>
 
 int main(int argc, char** argv) {
     numeon::NumeonApplication app(argc, argv);
@@ -14,17 +11,12 @@ int main(int argc, char** argv) {
     numeon::enableDetectableAutoRepeat();
     numeon::initResources();
     numeon::installFontSubstitutions();
-    app.setWindowIcon(numeon::applicationIcon());
 
-    // The main window is created first, then the About window, hidden until asked for.
-    // Nothing of the About window is needed for the first paint, so it is built just
-    // after it.
+    // The About window is built by the main window when first asked for. The icon is
+    // drawn by the desktop, not in the window, so decoding its four sizes waits until the
+    // first frame is on the screen; every window takes it from the application.
     numeon::TfmCalc fmCalc;
-    std::unique_ptr<numeon::TAboutBox> AboutBox;
-    fmCalc.CallAfterFirstPaint([&] {
-        AboutBox = std::make_unique<numeon::TAboutBox>();
-        fmCalc.SetAboutBox(AboutBox.get());
-    });
+    fmCalc.CallAfterFirstPaint([&app] { app.setWindowIcon(numeon::applicationIcon()); });
     app.setMainWindow(&fmCalc);
 
     numeon::StartupProbe::installIfRequested(&fmCalc);  // bench/startup only

@@ -2,9 +2,11 @@
 // Start-up measurement (bench/startup/run.sh). With NUMEON_STARTUP_PROBE set in the
 // environment, the first paint of the watched window is followed, once that pass of the
 // event loop has painted and flushed the whole window, by one line on stdout:
-// "startup-probe <CLOCK_MONOTONIC in nanoseconds>". Without the variable nothing is
-// installed. Header-only, so that the bare-toolkit floor program can use it too.
+// "startup-probe <CLOCK_MONOTONIC in nanoseconds>". With the value "quit" the program
+// then ends, so that a profiler sees exactly the start-up. Without the variable nothing
+// is installed. Header-only, so that the bare-toolkit floor program can use it too.
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
@@ -30,6 +32,7 @@ protected:
                 clock_gettime(CLOCK_MONOTONIC, &now);
                 std::printf("startup-probe %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
                 std::fflush(stdout);
+                if (qEnvironmentVariable("NUMEON_STARTUP_PROBE") == QLatin1String("quit")) QCoreApplication::quit();
                 deleteLater();
             });
         }

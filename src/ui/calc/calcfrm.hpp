@@ -38,9 +38,11 @@ public:
     explicit TfmCalc(QWidget* parent = nullptr);
     ~TfmCalc() override;
 
+    // The About window shown by the About command; without one, the command builds its
+    // own on the first request.
     void SetAboutBox(TAboutBox* aboutBox) { aboutBox_ = aboutBox; }
     // Work that the first paint need not wait for: it runs right after the window's
-    // first paint, or earlier when the About window is asked for.
+    // first paint.
     void CallAfterFirstPaint(std::function<void()> work);
     // How documents are opened with the desktop's default program; tests record it.
     void SetUrlOpener(UrlOpener opener) { openUrl_ = std::move(opener); }
@@ -126,6 +128,7 @@ private:
     QSet<QObject*> keyReleaseRoutes_;  // controls whose key releases feed the keyboard map
     std::unique_ptr<StatusHints> hints_;
     TAboutBox* aboutBox_ = nullptr;
+    std::unique_ptr<TAboutBox> ownAboutBox_;
     UrlOpener openUrl_;
     std::function<void()> afterFirstPaint_;
     QString helpDirectory_;

@@ -39,6 +39,9 @@ QFont pixelFont(const char* face, int pixelSize, bool bold, bool italic) {
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     font.setItalic(italic);
+    // The faces cover every character the windows show (Latin, Cyrillic, "©"), so no
+    // fallback faces are gathered: that is a fontconfig sort for each face at start-up.
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
