@@ -331,11 +331,11 @@ void TfmCalc::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TfmCalc::keyReleased(QKeyEvent* event) {
-    // A held key repeats as press and release pairs under X11; only the physical
-    // release counts. (Detectable auto-repeat, set up at start, removes most of them.)
+    // A held key repeats as press and release pairs (X11 server repeats, which
+    // detectable auto-repeat set up at start removes for the most part; Qt's own repeats
+    // on Wayland); only the physical release counts.
     if (event->isAutoRepeat()) return;
-    FormKeyUp(VirtualKeyOf(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
-                           event->nativeScanCode()));
+    FormKeyUp(VirtualKeyOf(*event));
 }
 
 void TfmCalc::FormKeyUp(int key) {
