@@ -268,7 +268,7 @@ void TfmCalc::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    move(screenCentre(this));
+    centreOnScreen(this);
 }
 
 bool TfmCalc::event(QEvent* event) {
@@ -376,7 +376,7 @@ void TfmCalc::ShowMessageBox(std::int32_t index, std::int32_t kind) {
     box.exec();
     // Without a window manager no window is active after a modal box, and the
     // release of the key that closed it would go nowhere.
-    activateWindow();
+    takeKeyboard(this);
 }
 
 void TfmCalc::DisplayTextChanged(const std::string& text) { edInOut->setText(QString::fromStdString(text)); }
@@ -464,7 +464,7 @@ void TfmCalc::mn1HelpAboutClick(QObject*) {
     runAfterFirstPaint();  // in case the About window is asked for before it was built
     if (!aboutBox_) return;
     aboutBox_->exec();
-    activateWindow();
+    takeKeyboard(this);
 }
 
 }  // namespace numeon
