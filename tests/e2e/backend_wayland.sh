@@ -119,6 +119,11 @@ e2e_focused_window() {
     return 1
 }
 
+e2e_focus_window() {
+    swaymsg -s "$e2e_sway_socket" "[con_id=$1] focus" >/dev/null || fail "sway cannot focus window $1"
+    e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$1" || fail "window $1 did not get the keyboard"
+}
+
 e2e_clipboard() { wl-paste --no-newline 2>/dev/null; }
 # wl-copy stays in the background serving the text; it must not hold the test's output.
 e2e_set_clipboard() { printf '%s' "$1" | wl-copy >/dev/null 2>&1; }

@@ -88,6 +88,7 @@ e2e_after_start() {
 
 e2e_find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
 e2e_focused_window() { xdotool getwindowfocus -f 2>/dev/null; }
+e2e_focus_window() { timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$1" || fail "cannot focus window $1"; }
 
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 e2e_set_clipboard() { printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1; }

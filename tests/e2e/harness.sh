@@ -16,6 +16,7 @@
 #   e2e_after_start          what the desktop does once the main window is shown
 #   e2e_find_window PATTERN  the id of a visible window whose title matches
 #   e2e_focused_window       the id of the window with the keyboard
+#   e2e_focus_window ID      gives a window the keyboard, as a click on it would
 #   e2e_clipboard, e2e_set_clipboard TEXT
 #   type_text TEXT           types text through a keyboard with a keymap of its own
 #   e2e_describe_windows     for failure reports
@@ -168,9 +169,19 @@ hold() {
 
 # Starts the program as a user would, from a directory of the test's choice (a copy of
 # the binary next to a help file, or not), with a fixed Russian locale and a recording
-# xdg-open first on PATH.
+# xdg-open first on PATH. Options:
+#   with-help   a help file next to the program
+#   own-focus   the harness does nothing for the window's keyboard focus and reads
+#               nothing: the program (X11) or the compositor (Wayland) must see to it
 start_app() {
-    local with_help=${1:-no}
+    local with_help=no own_focus=no option
+    for option in "$@"; do
+        case $option in
+        with-help) with_help=with-help ;;
+        own-focus) own_focus=yes ;;
+        *) fail "start_app: unknown option $option" ;;
+        esac
+    done
     step "start program"
     local dir=$e2e_tmp/app bin=$e2e_tmp/bin
     mkdir -p "$dir" "$bin" "$e2e_tmp/home" "$e2e_tmp/runtime"
@@ -193,6 +204,10 @@ EOF
     local wid
     wid=$(wait_window '^Numeon 1\.1$' "$E2E_START_TIMEOUT") || fail "the main window did not appear"
     main_window=$wid
+    if [[ $own_focus == yes ]]; then
+        e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard"
+        return
+    fi
     e2e_after_start
     step "first display"
     expect_display "0"

@@ -1,8 +1,51 @@
 # The end-to-end scenarios, one table for both display servers. Each function
-# scenario_<name> is registered with CTest as e2e.x11.<name> and e2e.wayland.<name>;
-# a comment "# only: x11" on the function's line keeps it to one of them. Each runs on
-# a server of its own (Num Lock on, US layout); start_app starts the program with ","
-# as the decimal separator. Keys are US key names (see harness.sh).
+# scenario_<name> is registered with CTest as e2e.x11.<name> and e2e.wayland.<name>.
+# Each runs on a server of its own (Num Lock on, US layout); start_app starts the
+# program with "," as the decimal separator. Keys are US key names (see harness.sh).
+
+# The first keys typed once the window shows reach the calculator, with nobody but the
+# program (X11, no window manager) or the compositor (Wayland) handing it the keyboard.
+scenario_first_keys() {
+    start_app own-focus
+    step "4 2 at once"
+    keys KP_4 KP_2
+    expect_display "42"
+}
+
+# The About window and the boxes are modal: with the calculator given the keyboard
+# behind their back, its keys still do nothing; closing them gives the keyboard back.
+scenario_modal_windows() {
+    start_app
+    step "2 + 3, Ctrl+F1"
+    keys KP_2 KP_Add KP_3
+    press ctrl F1
+    wait_dialog '^О программе Numeon$'
+    release F1 ctrl
+    local about
+    about=$(wait_window '^О программе Numeon$') || fail "the About window went away"
+    step "keys to the calculator while About is open do nothing"
+    e2e_focus_window "$main_window"
+    keys KP_9 KP_Enter Escape
+    e2e_find_window '^О программе Numeon$' >/dev/null || fail "the About window closed"
+    step "Enter closes About, its release gives 5"
+    e2e_focus_window "$about"
+    close_with Return '^О программе Numeon$'
+    expect_display "5"
+    step "a box: 4 + 3, Ctrl+V of a non-number"
+    put_clipboard "abc"
+    keys KP_4 KP_Add KP_3 ctrl+v
+    wait_dialog '^Внимание!$'
+    local box
+    box=$(wait_window '^Внимание!$') || fail "the box went away"
+    step "keys to the calculator while the box is open do nothing"
+    e2e_focus_window "$main_window"
+    keys KP_9
+    e2e_find_window '^Внимание!$' >/dev/null || fail "the box closed"
+    step "Enter closes the box, its release gives 7"
+    e2e_focus_window "$box"
+    close_with Return '^Внимание!$'
+    expect_display "7"
+}
 
 # The keypad alone, as a user types a sum: Esc x 7 8 9 - 4 5 6 + 1 2 3 0 , Enter
 # is 0 x 789 - 456 + 1230 = 774.
