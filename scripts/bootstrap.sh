@@ -12,6 +12,10 @@ packages=(
   qt6-base-dev libx11-dev
   # a real X server and tools to drive it in the end-to-end tests
   xvfb xauth xdotool xclip x11-xserver-utils x11-utils x11-xkb-utils
+  # the same on Wayland: Qt's Wayland plugin, a headless compositor with its IPC tool,
+  # the clipboard tools, a keyboard with its own keymap, a JSON reader for sway's
+  # window tree, and what the test's virtual keyboard is built from
+  qt6-wayland sway wl-clipboard wtype jq libwayland-dev libxkbcommon-dev xkb-data
   # fonts standing in for the Windows faces of the layout
   fonts-liberation fonts-dejavu-core
   # the Russian locale, for the comma decimal separator

@@ -2,6 +2,7 @@
 #include "app/startup_probe.hpp"
 #include "fpenv/fpenv.hpp"
 #include "ui/shared/fonts.hpp"
+#include "ui/shared/placement.hpp"
 #include "ui/shared/resources.hpp"
 #include "ui/calc/calcfrm.hpp"
 
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     numeon::StartupProbe::installIfRequested(&fmCalc);  // bench/startup only
     fmCalc.show();
     // Ask for the keyboard at once: the first keys typed must reach the calculator,
-    // also where no window manager hands out the focus.
-    fmCalc.activateWindow();
+    // also where no window manager hands out the focus. (A Wayland compositor gives
+    // new windows the keyboard by itself.)
+    numeon::takeKeyboard(&fmCalc);
     return app.exec();
 }

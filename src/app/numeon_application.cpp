@@ -1,5 +1,7 @@
 #include "app/numeon_application.hpp"
 
+#include "ui/shared/placement.hpp"
+
 #include <QMessageBox>
 #include <exception>
 
@@ -35,11 +37,14 @@ void NumeonApplication::showDefaultErrorBox(const QString& message) {
                     activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    if (mainWindow_) mainWindow_->activateWindow();
+    if (mainWindow_) takeKeyboard(mainWindow_);
 }
 
 void enableDetectableAutoRepeat() {
 #ifdef NUMEON_HAVE_X11
+    // Only the xcb plugin talks to an X server; Wayland's plugin repeats keys itself
+    // and marks the repeats, which the key map drops.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 && x11->display()) {
         Bool supported = False;

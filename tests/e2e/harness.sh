@@ -1,21 +1,37 @@
-# End-to-end harness: a private X server, the real program, real key events.
-# Sourced by run.sh; every function works on the globals set up by e2e_start_x.
+# End-to-end harness: a private display server, the real program, real key events.
+# Sourced by run.sh together with one back end, backend_x11.sh (Xvfb, xdotool, xclip)
+# or backend_wayland.sh (headless sway, a virtual keyboard, wl-clipboard); the
+# scenarios use only the functions below, so one table runs on both.
 #
-# Keys are sent as physical keys (X keycodes), never as keysyms: xdotool would otherwise
-# toggle Num Lock, press Shift or borrow a spare keycode to produce the symbol it was
-# asked for, and the program would see a different key from the one a user presses.
-# Key names are those of the US layout and are resolved once, at start.
+# Keys are sent as physical keys (keycodes of a standard pc105 keymap; X keycodes and
+# Wayland's xkb keycodes are the same numbers), never as symbols, so the program sees the
+# key a user presses. Key names are those of the US layout, resolved once at start.
+#
+# A back end provides:
+#   e2e_backend_require_tools, e2e_backend_start, e2e_backend_stop
+#   e2e_read_keymap          fills e2e_keycode[name] = keycode
+#   e2e_key_down K, e2e_key_up K
+#   set_numlock on|off, set_layout us|ru
+#   e2e_app_environment      fills e2e_app_env with the display variables of the program
+#   e2e_after_start          what the desktop does once the main window is shown
+#   e2e_find_window PATTERN  the id of a visible window whose title matches
+#   e2e_focused_window       the id of the window with the keyboard
+#   e2e_focus_window ID      gives a window the keyboard, as a click on it would
+#   e2e_clipboard, e2e_set_clipboard TEXT
+#   type_text TEXT           types text through a keyboard with a keymap of its own
+#   e2e_describe_windows     for failure reports
 
 e2e_binary=""
+e2e_backend=""
 e2e_tmp=""
-e2e_xvfb_pid=""
 e2e_app_pid=""
 e2e_step="start"
 e2e_scenario=""
 e2e_app_log=""
 e2e_open_log=""
-main_window=""  # the X window id of the calculator, once started
+main_window=""  # the id of the calculator's window, once started
 declare -A e2e_keycode=()
+declare -a e2e_app_env=()
 declare -a e2e_step_times=()
 e2e_step_started=0
 
@@ -25,7 +41,7 @@ readonly E2E_TIMEOUT=5          # one reaction of the program to a key
 
 e2e_now_ms() { date +%s%3N; }
 
-e2e_log() { printf '[%s] %s\n' "$e2e_scenario" "$*"; }
+e2e_log() { printf '[%s %s] %s\n' "$e2e_backend" "$e2e_scenario" "$*"; }
 
 # Names the step that follows; its duration is reported at the end.
 step() {
@@ -43,14 +59,8 @@ e2e_end_step() {
 
 # Reports the failed step with what the screen showed, then ends the test.
 fail() {
-    printf 'FAIL [%s] step "%s": %s\n' "$e2e_scenario" "$e2e_step" "$*" >&2
-    if [[ -n ${DISPLAY:-} ]]; then
-        printf 'visible windows:\n' >&2
-        local w
-        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-            printf '  %s "%s"\n' "$w" "$(xdotool getwindowname "$w" 2>/dev/null)" >&2
-        done
-    fi
+    printf 'FAIL [%s %s] step "%s": %s\n' "$e2e_backend" "$e2e_scenario" "$e2e_step" "$*" >&2
+    e2e_describe_windows >&2 2>/dev/null
     if [[ -s $e2e_app_log ]]; then
         printf 'program output (last lines):\n' >&2
         tail -n 20 "$e2e_app_log" | sed 's/^/  /' >&2
@@ -58,15 +68,18 @@ fail() {
     exit 1
 }
 
+e2e_stop_process() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
 e2e_cleanup() {
-    local pid
-    for pid in "$e2e_app_pid" "$e2e_xvfb_pid"; do
-        [[ -n $pid ]] || continue
-        kill "$pid" 2>/dev/null
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-        kill -9 "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    e2e_stop_process "$e2e_app_pid"
+    e2e_backend_stop
     [[ -n $e2e_tmp ]] && rm -rf "$e2e_tmp"
 }
 
@@ -81,119 +94,94 @@ e2e_poll() {
     done
 }
 
-e2e_require_tools() {
+e2e_require() {
     local tool missing=()
-    for tool in Xvfb xdotool xclip xset xmodmap setxkbmap; do
+    for tool in "$@"; do
         command -v "$tool" >/dev/null || missing+=("$tool")
     done
     ((${#missing[@]} == 0)) || fail "missing tools: ${missing[*]} (run scripts/bootstrap.sh)"
 }
 
-e2e_display_ready() { [[ -s $e2e_tmp/display ]] && grep -q '^[0-9]' "$e2e_tmp/display"; }
-
-# Starts Xvfb on a display number of its own choosing and waits until it accepts clients.
-e2e_start_x() {
+# A private temporary directory, removed with everything started when the test ends;
+# then the display server.
+e2e_start() {
     e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/numeon-e2e.XXXXXX") || fail "no temporary directory"
     trap e2e_cleanup EXIT
     trap 'exit 143' TERM INT HUP
-    step "start X server"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-        3>"$e2e_tmp/display" </dev/null >"$e2e_tmp/xvfb.log" 2>&1 &
-    e2e_xvfb_pid=$!
-    e2e_poll "$E2E_START_TIMEOUT" e2e_display_ready || fail "Xvfb did not start: $(cat "$e2e_tmp/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$e2e_tmp/display")"
-    e2e_poll "$E2E_START_TIMEOUT" xset q >/dev/null 2>&1 || fail "Xvfb on $DISPLAY accepts no clients"
+    e2e_backend_require_tools
+    e2e_backend_start
     e2e_read_keymap
     set_numlock on
 }
 
-# Key name -> keycode from the server's own map: both symbols of each key's first
-# two levels, the first key carrying a symbol winning.
-e2e_read_keymap() {
-    local line code syms sym
-    while read -r line; do
-        [[ $line =~ ^keycode\ +([0-9]+)\ =\ (.*)$ ]] || continue
-        code=${BASH_REMATCH[1]}
-        read -ra syms <<<"${BASH_REMATCH[2]}"
-        for sym in "${syms[@]:0:2}"; do
-            [[ $sym == NoSymbol || -n ${e2e_keycode[$sym]:-} ]] || e2e_keycode[$sym]=$code
-        done
-    done < <(xmodmap -pke)
-    e2e_keycode[ctrl]=${e2e_keycode[Control_L]}
-    e2e_keycode[shift]=${e2e_keycode[Shift_L]}
-    e2e_keycode[alt]=${e2e_keycode[Alt_L]}
-}
-
-# Sets REPLY to the keycodes of a key or chord for xdotool: "ctrl+v" -> "37+55". Always
-# two digits or more, since xdotool reads a single digit as the symbol of that digit:
-# Escape (keycode 9) goes as "09".
+# Sets REPLY to the keycodes of a key or chord: "ctrl+v" -> "37 55".
 e2e_keycodes_of() {
     local part IFS=+
     REPLY=""
     for part in $1; do
         [[ -n ${e2e_keycode[$part]:-} ]] || fail "unknown key name '$part'"
-        REPLY+=${REPLY:++}$(printf '%02d' "${e2e_keycode[$part]}")
+        REPLY+=${REPLY:+ }${e2e_keycode[$part]}
     done
 }
 
-# Presses and releases each key (or chord such as ctrl+v) in turn.
-keys() {
-    local name codes=()
-    for name in "$@"; do
-        e2e_keycodes_of "$name"
-        codes+=("$REPLY")
-    done
-    xdotool key --delay 20 "${codes[@]}" || fail "xdotool could not send: $*"
-}
-
-# Key down, and key up, of each named key in turn: for keystrokes that must span a
-# reaction of the program.
+# Key down, and key up, of each named key in turn.
 press() {
-    local name
+    local name code
     for name in "$@"; do
         e2e_keycodes_of "$name"
-        xdotool keydown "$REPLY" || fail "xdotool could not press $name"
+        for code in $REPLY; do e2e_key_down "$code"; done
     done
 }
 release() {
-    local name
+    local name code
     for name in "$@"; do
         e2e_keycodes_of "$name"
-        xdotool keyup "$REPLY" || fail "xdotool could not release $name"
+        for code in $REPLY; do e2e_key_up "$code"; done
+    done
+}
+
+# Presses and releases each key (or chord such as ctrl+v) in turn; a chord's keys go up
+# in the reverse order.
+keys() {
+    local name codes i
+    for name in "$@"; do
+        e2e_keycodes_of "$name"
+        read -ra codes <<<"$REPLY"
+        for ((i = 0; i < ${#codes[@]}; i++)); do e2e_key_down "${codes[i]}"; done
+        for ((i = ${#codes[@]} - 1; i >= 0; i--)); do e2e_key_up "${codes[i]}"; done
     done
 }
 
 # A chord as fingers play it: keys down in order, up in the reverse order, so the last
-# key comes up while the modifiers are still held. (xdotool's own "shift+8" lets Shift
-# go first, and the 8 comes up as a plain 8.)
+# key comes up while the modifiers are still held.
 chord() {
     press "$@"
     local i
     for ((i = $#; i >= 1; i--)); do release "${!i}"; done
 }
 
-# Holds a key down for a number of seconds: the server repeats it as a keyboard does.
+# Holds a key down for a number of seconds: the system repeats it as a keyboard does.
 hold() {
     press "$1"
     sleep "$2"
     release "$1"
 }
 
-numlock_state() { xset q | sed -n 's/.*Num Lock: *\([a-z]*\).*/\1/p'; }
-
-set_numlock() {
-    [[ $(numlock_state) == "$1" ]] && return
-    xdotool key "${e2e_keycode[Num_Lock]}"
-    e2e_poll "$E2E_TIMEOUT" e2e_numlock_is "$1" || fail "Num Lock did not turn $1"
-}
-e2e_numlock_is() { [[ $(numlock_state) == "$1" ]]; }
-
 # Starts the program as a user would, from a directory of the test's choice (a copy of
 # the binary next to a help file, or not), with a fixed Russian locale and a recording
-# xdg-open first on PATH. The harness then gives the window the input focus, which a
-# window manager would do for a newly mapped window.
+# xdg-open first on PATH. Options:
+#   with-help   a help file next to the program
+#   own-focus   the harness does nothing for the window's keyboard focus and reads
+#               nothing: the program (X11) or the compositor (Wayland) must see to it
 start_app() {
-    local with_help=${1:-no}
+    local with_help=no own_focus=no option
+    for option in "$@"; do
+        case $option in
+        with-help) with_help=with-help ;;
+        own-focus) own_focus=yes ;;
+        *) fail "start_app: unknown option $option" ;;
+        esac
+    done
     step "start program"
     local dir=$e2e_tmp/app bin=$e2e_tmp/bin
     mkdir -p "$dir" "$bin" "$e2e_tmp/home" "$e2e_tmp/runtime"
@@ -208,22 +196,24 @@ printf '%s\n' "\$*" >>"$e2e_open_log"
 EOF
     chmod +x "$bin/xdg-open"
     e2e_app_log=$e2e_tmp/numeon.log
-    env -i HOME="$e2e_tmp/home" PATH="$bin:/usr/bin:/bin" DISPLAY="$DISPLAY" \
-        LANG=ru_RU.UTF-8 XDG_RUNTIME_DIR="$e2e_tmp/runtime" \
+    e2e_app_environment
+    env -i HOME="$e2e_tmp/home" PATH="$bin:/usr/bin:/bin" LANG=ru_RU.UTF-8 \
+        XDG_RUNTIME_DIR="$e2e_tmp/runtime" "${e2e_app_env[@]}" \
         "$dir/numeon" </dev/null >"$e2e_app_log" 2>&1 &
     e2e_app_pid=$!
     local wid
     wid=$(wait_window '^Numeon 1\.1$' "$E2E_START_TIMEOUT") || fail "the main window did not appear"
     main_window=$wid
-    # The pointer away from the window, so that no hint or hover depends on where it is.
-    xdotool mousemove 0 0
-    timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$wid" || fail "cannot focus the main window"
+    if [[ $own_focus == yes ]]; then
+        e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard"
+        return
+    fi
+    e2e_after_start
     step "first display"
     expect_display "0"
 }
 
-# The id of the visible window whose title matches the pattern, once there is one.
-e2e_find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
+# The id of the visible window whose title matches, once there is one.
 wait_window() {
     local pattern=$1 timeout=${2:-$E2E_TIMEOUT} deadline
     deadline=$(($(e2e_now_ms) + timeout * 1000))
@@ -234,7 +224,7 @@ wait_window() {
 }
 e2e_no_window() { ! e2e_find_window "$1" >/dev/null; }
 wait_no_window() { e2e_poll "${2:-$E2E_TIMEOUT}" e2e_no_window "$1"; }
-e2e_has_focus() { [[ $(xdotool getwindowfocus -f 2>/dev/null) == "$1" ]]; }
+e2e_has_focus() { [[ $(e2e_focused_window) == "$1" ]]; }
 
 # Waits for a box or dialog to appear and to take the keyboard, as the user waits to
 # see it before pressing a key in it.
@@ -256,19 +246,18 @@ close_with() {
     release "$key"
 }
 
-e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-
 e2e_clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
 
 # Puts a text on the clipboard and waits until the clipboard gives it back.
 put_clipboard() {
-    printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1 || fail "xclip cannot set the clipboard"
+    e2e_set_clipboard "$1" || fail "cannot set the clipboard"
     e2e_poll "$E2E_TIMEOUT" e2e_clipboard_is "$1" || fail "the clipboard does not hold '$1'"
 }
 
 # The display text, read the way a user would copy it: Ctrl+C, then the clipboard.
 # A fresh marker is put on the clipboard first, so the text read is the program's answer
-# to this Ctrl+C and not an older copy.
+# to this Ctrl+C and not an older copy. Ctrl+C also orders the reading after every key
+# sent before it.
 read_display() {
     local marker="e2e-marker-$RANDOM$RANDOM" text
     put_clipboard "$marker"
@@ -290,6 +279,11 @@ expect_display() {
 
 # Every call the program made to open a document, one line each.
 opened_documents() { cat "$e2e_open_log"; }
+
+# What the program printed (Qt's warnings among it); the clean runs print nothing.
+expect_quiet_log() {
+    [[ ! -s $e2e_app_log ]] || fail "the program printed: $(head -c 2000 "$e2e_app_log")"
+}
 
 e2e_report() {
     e2e_end_step

@@ -1,7 +1,63 @@
-# The end-to-end scenarios. Each function scenario_<name> is registered with CTest as
-# e2e.<name> and runs on an X server of its own (Num Lock on, US layout); start_app
-# starts the program with "," as the decimal separator. Keys are US key names (see
-# harness.sh).
+# The end-to-end scenarios, one table for both display servers. Each function
+# scenario_<name> is registered with CTest as e2e.x11.<name> and e2e.wayland.<name>.
+# Each runs on a server of its own (Num Lock on, US layout); start_app starts the
+# program with "," as the decimal separator. Keys are US key names (see harness.sh).
+
+# The first keys typed once the window shows reach the calculator, with nobody but the
+# program (X11, no window manager) or the compositor (Wayland) handing it the keyboard.
+scenario_first_keys() {
+    start_app own-focus
+    step "4 2 at once"
+    keys KP_4 KP_2
+    expect_display "42"
+}
+
+# The About window and the boxes are modal: with the calculator given the keyboard
+# behind their back, its keys still do nothing; closing them gives the keyboard back.
+scenario_modal_windows() {
+    start_app
+    step "2 + 3, Ctrl+F1"
+    keys KP_2 KP_Add KP_3
+    press ctrl F1
+    wait_dialog '^О программе Numeon$'
+    release F1 ctrl
+    local about
+    about=$(wait_window '^О программе Numeon$') || fail "the About window went away"
+    step "keys to the calculator while About is open do nothing"
+    e2e_focus_window "$main_window"
+    keys KP_9 KP_Enter Escape
+    e2e_find_window '^О программе Numeon$' >/dev/null || fail "the About window closed"
+    step "Enter closes About, its release gives 5"
+    e2e_focus_window "$about"
+    close_with Return '^О программе Numeon$'
+    expect_display "5"
+    step "a box: 4 + 3, Ctrl+V of a non-number"
+    put_clipboard "abc"
+    keys KP_4 KP_Add KP_3 ctrl+v
+    wait_dialog '^Внимание!$'
+    local box
+    box=$(wait_window '^Внимание!$') || fail "the box went away"
+    step "keys to the calculator while the box is open do nothing"
+    e2e_focus_window "$main_window"
+    keys KP_9
+    e2e_find_window '^Внимание!$' >/dev/null || fail "the box closed"
+    step "Enter closes the box, its release gives 7"
+    e2e_focus_window "$box"
+    close_with Return '^Внимание!$'
+    expect_display "7"
+}
+
+# The keypad alone, as a user types a sum: Esc x 7 8 9 - 4 5 6 + 1 2 3 0 , Enter
+# is 0 x 789 - 456 + 1230 = 774.
+scenario_keypad_only() {
+    start_app
+    step "Esc x 789 - 456 + 1230, Enter"
+    keys Escape KP_Multiply KP_7 KP_8 KP_9 KP_Subtract KP_4 KP_5 KP_6 KP_Add KP_1 KP_2 KP_3 KP_0 KP_Decimal KP_Enter
+    expect_display "774"
+    step "1 , 5 / 4 ="
+    keys KP_1 KP_Decimal KP_5 KP_Divide KP_4 KP_Enter
+    expect_display "0,375"
+}
 
 # Operators of the keypad with precedence; both Enter keys evaluate.
 scenario_keypad_chain() {
@@ -170,8 +226,7 @@ scenario_main_row_and_layout() {
     keys minus 3 equal
     expect_display "83"
     step "Russian layout: Sin 90 in degrees"
-    setxkbmap -layout ru,us || fail "setxkbmap failed"
-    set_numlock on
+    set_layout ru
     keys Escape KP_9 KP_0 F2
     expect_display "1"
     step "Russian layout: D toggles to radians"
@@ -186,5 +241,20 @@ scenario_main_row_and_layout() {
     keys Escape KP_1 KP_Decimal KP_5
     expect_display "1,5"
     keys e
+    expect_display "2,71828182845905"
+}
+
+# A keyboard that brings its own keymap (on-screen keyboards, wtype): what it types
+# counts, wherever its keycodes lie. Letters other than D, E, I, P do nothing.
+scenario_own_keymap() {
+    start_app
+    step "type 5"
+    type_text 5
+    expect_display "5"
+    step "type 12x0"
+    type_text 12x0
+    expect_display "5120"
+    step "type E"
+    type_text E
     expect_display "2,71828182845905"
 }

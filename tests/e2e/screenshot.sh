@@ -6,14 +6,15 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/harness.sh"
+source "$here/backend_x11.sh"
 
 (($# == 2)) || { echo "usage: $0 <numeon binary> <out.png>" >&2; exit 2; }
 e2e_binary=$1
 e2e_scenario=screenshot
+e2e_backend=x11
 command -v import >/dev/null || fail "ImageMagick's import is needed"
 unset DISPLAY QT_QPA_PLATFORM
-e2e_require_tools
-e2e_start_x
+e2e_start
 start_app
 step "screenshot"
 import -window "$main_window" "png:$2" || fail "import failed"

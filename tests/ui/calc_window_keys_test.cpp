@@ -15,58 +15,93 @@
 namespace numeon::test {
 namespace {
 
-TEST(VirtualKeyOf, TranslatesTheKeysThePlatformSends) {
+// Key data as the platforms deliver them (printed from real events under Xvfb and a
+// headless sway): the X11 plugin flags keypad keys with KeypadModifier, the Wayland
+// plugin does not; both give the key symbol in nativeVirtualKey and the xkb keycode in
+// nativeScanCode. Qt Test's synthesised events carry neither.
+TEST(VirtualKeyOf, TranslatesTheKeysThePlatformsSend) {
+    constexpr Qt::KeyboardModifiers none = Qt::NoModifier, kp = Qt::KeypadModifier, shift = Qt::ShiftModifier,
+                                    ctrl = Qt::ControlModifier;
     struct Case {
         const char* key;
         int qtKey;
-        bool keypad;
-        std::uint32_t scanCode;
+        Qt::KeyboardModifiers modifiers;
+        std::uint32_t scanCode, keysym;
         int code;
     };
     const Case cases[] = {
-        {"keypad 0", Qt::Key_0, true, 90, 96},
-        {"keypad 9", Qt::Key_9, true, 81, 105},
-        {"keypad 0, Num Lock off", Qt::Key_Insert, true, 90, 0},
-        {"keypad 5, Num Lock off", Qt::Key_Clear, true, 84, 0},
-        {"keypad decimal", Qt::Key_Period, true, 91, 110},
-        {"keypad decimal, Russian layout", Qt::Key_Comma, true, 91, 110},
-        {"keypad decimal, Num Lock off", Qt::Key_Delete, true, 91, 46},
-        {"keypad *", Qt::Key_Asterisk, true, 63, 106},
-        {"keypad +", Qt::Key_Plus, true, 86, 107},
-        {"keypad -", Qt::Key_Minus, true, 82, 109},
-        {"keypad /", Qt::Key_Slash, true, 106, 111},
-        {"keypad Enter", Qt::Key_Enter, true, 104, 13},
-        {"main-row 1", Qt::Key_1, false, 10, 49},
-        {"main-row 0", Qt::Key_0, false, 19, 48},
-        {"Shift+8", Qt::Key_Asterisk, false, 17, 56},
-        {"Shift+1", Qt::Key_Exclam, false, 10, 49},
-        {"main-row 7 without native data", Qt::Key_7, false, 0, 55},
-        {"main-row =/+", Qt::Key_Plus, false, 21, 0},
-        {"main-row -", Qt::Key_Minus, false, 20, 0},
-        {"main-row /", Qt::Key_Slash, false, 61, 0},
-        {"main-row comma", Qt::Key_Comma, false, 59, 0},
-        {"main-row period", Qt::Key_Period, false, 60, 0},
-        {"D", Qt::Key_D, false, 40, 68},
-        {"D, Russian layout", 0x412, false, 40, 68},
-        {"E, Russian layout", 0x423, false, 26, 69},
-        {"I, Russian layout", 0x428, false, 31, 73},
-        {"P, Russian layout", 0x417, false, 33, 80},
-        {"P without native data", Qt::Key_P, false, 0, 80},
-        {"Latin D on another key", Qt::Key_D, false, 32, 0},
-        {"C", Qt::Key_C, false, 54, 0},
-        {"Backspace", Qt::Key_Backspace, false, 22, 8},
-        {"Return", Qt::Key_Return, false, 36, 13},
-        {"Esc", Qt::Key_Escape, false, 9, 27},
-        {"Space", Qt::Key_Space, false, 65, 32},
-        {"Print", Qt::Key_Print, false, 107, 44},
-        {"Delete", Qt::Key_Delete, false, 119, 46},
-        {"F1", Qt::Key_F1, false, 67, 112},
-        {"F8", Qt::Key_F8, false, 74, 119},
-        {"F9", Qt::Key_F9, false, 75, 0},
-        {"Tab", Qt::Key_Tab, false, 23, 0},
+        // The keypad, Num Lock on: X11 and Wayland.
+        {"X11 keypad 0", Qt::Key_0, kp, 90, 0xffb0, 96},
+        {"X11 keypad 9", Qt::Key_9, kp, 81, 0xffb9, 105},
+        {"Wayland keypad 0", Qt::Key_0, none, 90, 0xffb0, 96},
+        {"Wayland keypad 7", Qt::Key_7, none, 79, 0xffb7, 103},
+        {"Wayland keypad *", Qt::Key_Asterisk, none, 63, 0xffaa, 106},
+        {"Wayland keypad +", Qt::Key_Plus, none, 86, 0xffab, 107},
+        {"X11 keypad -", Qt::Key_Minus, kp, 82, 0xffad, 109},
+        {"Wayland keypad -", Qt::Key_Minus, none, 82, 0xffad, 109},
+        {"Wayland keypad /", Qt::Key_Slash, none, 106, 0xffaf, 111},
+        {"X11 keypad decimal", Qt::Key_Period, kp, 91, 0xffae, 110},
+        {"Wayland keypad decimal", Qt::Key_Period, none, 91, 0xffae, 110},
+        {"Wayland keypad decimal, Russian layout", Qt::Key_Comma, none, 91, 0xffac, 110},
+        {"X11 keypad Enter", Qt::Key_Enter, kp, 104, 0xff8d, 13},
+        {"Wayland keypad Enter", Qt::Key_Enter, none, 104, 0xff8d, 13},
+        // Num Lock off: digits are navigation keys, the decimal key is Delete.
+        {"X11 keypad 0, Num Lock off", Qt::Key_Insert, kp, 90, 0xff9e, 0},
+        {"Wayland keypad 1, Num Lock off", Qt::Key_End, none, 87, 0xff9c, 0},
+        {"Wayland keypad 5, Num Lock off", Qt::Key_Clear, none, 84, 0xff9d, 0},
+        {"Wayland keypad decimal, Num Lock off", Qt::Key_Delete, none, 91, 0xff9f, 46},
+        {"keypad =", Qt::Key_Equal, none, 125, 0xffbd, 0},
+        // Synthesised keypad events: the flag alone.
+        {"keypad 3 without native data", Qt::Key_3, kp, 0, 0, 99},
+        {"keypad decimal as a comma without native data", Qt::Key_Comma, kp, 0, 0, 110},
+        {"keypad 0, Num Lock off, without native data", Qt::Key_Insert, kp, 0, 0, 0},
+        // The main row of a physical keyboard.
+        {"main-row 1", Qt::Key_1, none, 10, 0x31, 49},
+        {"main-row 0", Qt::Key_0, none, 19, 0x30, 48},
+        {"Shift+8", Qt::Key_Asterisk, shift, 17, 0x2a, 56},
+        {"Shift+1", Qt::Key_Exclam, shift, 10, 0x21, 49},
+        {"AZERTY 1 (&)", Qt::Key_Ampersand, none, 10, 0x26, 49},
+        {"AZERTY 0 (a grave)", Qt::Key_Agrave, none, 19, 0xe0, 48},
+        {"main-row 7 without native data", Qt::Key_7, none, 0, 0, 55},
+        {"main-row =/+", Qt::Key_Plus, shift, 21, 0x2b, 0},
+        {"main-row -", Qt::Key_Minus, none, 20, 0x2d, 0},
+        {"main-row /", Qt::Key_Slash, none, 61, 0x2f, 0},
+        {"main-row comma", Qt::Key_Comma, none, 59, 0x2c, 0},
+        {"main-row period", Qt::Key_Period, none, 60, 0x2e, 0},
+        // Letters: D, E, I, P act, by the Latin letter or else by the position.
+        {"D", Qt::Key_D, none, 40, 0x64, 68},
+        {"Shift+D", Qt::Key_D, shift, 40, 0x44, 68},
+        {"D, Russian layout", 0x412, none, 40, 0x6d7, 68},
+        {"Ctrl+D, Russian layout, X11", 0x412, ctrl, 40, 0x6d7, 68},
+        {"Ctrl+D, Russian layout, Wayland", Qt::Key_D, ctrl, 40, 0x6d7, 68},
+        {"E, Russian layout", 0x423, none, 26, 0x6c5, 69},
+        {"I, Russian layout", 0x428, none, 31, 0x6db, 73},
+        {"P, Russian layout", 0x417, none, 33, 0x6da, 80},
+        {"P without native data", Qt::Key_P, none, 0, 0, 80},
+        {"C", Qt::Key_C, none, 54, 0x63, 0},
+        {"Dvorak L on the P position", Qt::Key_L, none, 33, 0x6c, 0},
+        // Keyboards with a keymap of their own give their n-th key the keycode 8 + n.
+        {"own keymap: 5 on keycode 9", Qt::Key_5, none, 9, 0x35, 53},
+        {"own keymap: 1 on keycode 22", Qt::Key_1, none, 22, 0x31, 49},
+        {"own keymap: D on keycode 10", Qt::Key_D, none, 10, 0x64, 68},
+        {"own keymap: x on keycode 10", Qt::Key_X, none, 10, 0x78, 0},
+        {"own keymap: * on keycode 9", Qt::Key_Asterisk, none, 9, 0x2a, 0},
+        // Keys no layout changes.
+        {"Backspace", Qt::Key_Backspace, none, 22, 0xff08, 8},
+        {"Return", Qt::Key_Return, none, 36, 0xff0d, 13},
+        {"Esc", Qt::Key_Escape, none, 9, 0xff1b, 27},
+        {"Space", Qt::Key_Space, none, 65, 0x20, 32},
+        {"Print", Qt::Key_Print, none, 107, 0xff61, 44},
+        {"Delete", Qt::Key_Delete, none, 119, 0xffff, 46},
+        {"F1", Qt::Key_F1, none, 67, 0xffbe, 112},
+        {"F8", Qt::Key_F8, none, 74, 0xffc5, 119},
+        {"F9", Qt::Key_F9, none, 75, 0xffc6, 0},
+        {"Tab", Qt::Key_Tab, none, 23, 0xff09, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(VirtualKeyOf(c.qtKey, c.keypad, c.scanCode), c.code) << c.key;
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyRelease, c.qtKey, c.modifiers, c.scanCode, c.keysym, 0);
+        EXPECT_EQ(VirtualKeyOf(event), c.code) << c.key;
+    }
 }
 
 constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;

@@ -178,7 +178,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     // Placed once here; Qt leaves an explicitly moved window where it is on later
     // showings, so it reopens wherever the user left it.
-    move(screenCentre(this));
+    centreOnScreen(this);
 }
 
 void TAboutBox::setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }

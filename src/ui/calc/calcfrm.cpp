@@ -267,7 +267,7 @@ void TfmCalc::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    move(screenCentre(this));
+    centreOnScreen(this);
 }
 
 bool TfmCalc::event(QEvent* event) {
@@ -330,11 +330,11 @@ void TfmCalc::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TfmCalc::keyReleased(QKeyEvent* event) {
-    // A held key repeats as press and release pairs under X11; only the physical
-    // release counts. (Detectable auto-repeat, set up at start, removes most of them.)
+    // A held key repeats as press and release pairs (X11 server repeats, which
+    // detectable auto-repeat set up at start removes for the most part; Qt's own repeats
+    // on Wayland); only the physical release counts.
     if (event->isAutoRepeat()) return;
-    FormKeyUp(VirtualKeyOf(event->key(), event->modifiers().testFlag(Qt::KeypadModifier),
-                           event->nativeScanCode()));
+    FormKeyUp(VirtualKeyOf(*event));
 }
 
 void TfmCalc::FormKeyUp(int key) {
@@ -375,7 +375,7 @@ void TfmCalc::ShowMessageBox(std::int32_t index, std::int32_t kind) {
     box.exec();
     // Without a window manager no window is active after a modal box, and the
     // release of the key that closed it would go nowhere.
-    activateWindow();
+    takeKeyboard(this);
 }
 
 void TfmCalc::DisplayTextChanged(const std::string& text) { edInOut->setText(QString::fromStdString(text)); }
@@ -474,7 +474,7 @@ void TfmCalc::mn1HelpAboutClick(QObject*) {
         aboutBox_ = ownAboutBox_.get();
     }
     aboutBox_->exec();
-    activateWindow();
+    takeKeyboard(this);
 }
 
 }  // namespace numeon

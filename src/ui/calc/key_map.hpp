@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+class QKeyEvent;
+
 namespace numeon {
 
 namespace vk {
@@ -15,13 +17,18 @@ inline constexpr int Numpad0 = 96, Multiply = 106, Add = 107, Subtract = 109, De
 inline constexpr int F1 = 112, F8 = 119;
 }  // namespace vk
 
-// The virtual-key code of a key event, 0 for keys the map does not know.
-// Main-row digits and letters are taken from the physical key (the X keycode in
-// nativeScanCode) so that Shift, Caps Lock and the keyboard layout change nothing; a
-// scan code of 0 (synthesised events, other platforms) falls back to the toolkit key.
-// The keypad's keys are taken from the toolkit key with the keypad flag, which also
-// tells whether Num Lock is on.
-int VirtualKeyOf(int qtKey, bool keypad, std::uint32_t nativeScanCode);
+// The virtual-key code of a key event, 0 for keys the map does not know. One rule for
+// X11 and Wayland, physical and virtual keyboards:
+// - keypad keys by their keypad key symbol (nativeVirtualKey), which also tells whether
+//   Num Lock is on; events without native data by the toolkit's keypad flag;
+// - a key that produces a Latin digit or letter is that key wherever it sits, so
+//   keyboards that bring their own keymap (on-screen keyboards, wtype) work; of the
+//   letters only D, E, I and P act;
+// - keys whose meaning no layout changes (Enter, Esc, F1..F8, ...) by the toolkit key;
+// - any other main-row digit or D/E/I/P key by its physical position (nativeScanCode,
+//   the xkb keycode on both platforms), so Shift+8, Caps Lock, AZERTY and the Russian
+//   layout change nothing.
+int VirtualKeyOf(const QKeyEvent& event);
 
 enum class KeyAction { Click, Digit, DeleteLastChar, ToggleAngleUnit, ToggleInverse, TriggerMenu };
 

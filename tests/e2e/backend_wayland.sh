@@ -1,0 +1,138 @@
+# Wayland back end of the end-to-end harness: a headless sway, keys through a virtual
+# keyboard that uploads the standard pc105 keymap (us,ru) and sends keycodes
+# (wayland/virtual_keyboard.cpp), windows and focus from sway's tree, the clipboard
+# through wl-clipboard.
+#
+# sway refuses to run as root; as root the harness starts it as nobody, in a runtime
+# directory of its own (mode 700), and the program and the tools connect to its socket
+# by absolute path.
+
+e2e_virtual_keyboard=""  # set by run.sh
+e2e_sway_pid=""
+e2e_sway_dir=""
+e2e_sway_socket=""
+e2e_vk_pid=""
+e2e_vk_in=""
+e2e_vk_out=""
+
+e2e_backend_require_tools() { e2e_require sway swaymsg wl-copy wl-paste wtype jq setpriv; }
+
+e2e_sway_ready() {
+    local socket
+    for socket in "$e2e_sway_dir"/wayland-[0-9]*; do
+        [[ -S $socket ]] && { WAYLAND_DISPLAY=$socket; break; }
+    done
+    e2e_sway_socket=$(compgen -G "$e2e_sway_dir/sway-ipc.*.sock" | head -n 1)
+    [[ -n ${WAYLAND_DISPLAY:-} && -S $e2e_sway_socket ]] && swaymsg -s "$e2e_sway_socket" -t get_version >/dev/null 2>&1
+}
+
+e2e_backend_start() {
+    step "start compositor"
+    trap '' PIPE  # a keyboard that died is reported by its missing answer
+    e2e_sway_dir=$(mktemp -d /tmp/numeon-e2e-sway.XXXXXX) || fail "no directory for sway"
+    printf 'output HEADLESS-1 resolution 1024x768\n' >"$e2e_sway_dir/config"
+    local as_user=()
+    if [[ $(id -u) == 0 ]]; then
+        chown -R 65534:65534 "$e2e_sway_dir" || fail "cannot hand $e2e_sway_dir to nobody"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    chmod 700 "$e2e_sway_dir"
+    unset WAYLAND_DISPLAY
+    "${as_user[@]}" env -i HOME="$e2e_sway_dir" XDG_RUNTIME_DIR="$e2e_sway_dir" PATH=/usr/bin:/bin \
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        sway -c "$e2e_sway_dir/config" </dev/null >"$e2e_tmp/sway.log" 2>&1 &
+    e2e_sway_pid=$!
+    e2e_poll "$E2E_START_TIMEOUT" e2e_sway_ready || fail "sway did not start: $(tail -n 20 "$e2e_tmp/sway.log")"
+    export WAYLAND_DISPLAY
+
+    mkfifo "$e2e_tmp/vk.in" "$e2e_tmp/vk.out" || fail "mkfifo failed"
+    "$e2e_virtual_keyboard" us,ru <"$e2e_tmp/vk.in" >"$e2e_tmp/vk.out" 2>"$e2e_tmp/vk.log" &
+    e2e_vk_pid=$!
+    exec {e2e_vk_in}>"$e2e_tmp/vk.in" {e2e_vk_out}<"$e2e_tmp/vk.out"
+    local reply
+    read -r -t "$E2E_START_TIMEOUT" reply <&"$e2e_vk_out" && [[ $reply == ready ]] ||
+        fail "the virtual keyboard did not start: $(cat "$e2e_tmp/vk.log")"
+}
+
+e2e_backend_stop() {
+    [[ -n $e2e_vk_in ]] && exec {e2e_vk_in}>&-
+    e2e_stop_process "$e2e_vk_pid"
+    e2e_stop_process "$e2e_sway_pid"
+    [[ -n $e2e_sway_dir ]] && rm -rf "$e2e_sway_dir"
+}
+
+# One command to the virtual keyboard; it answers once the compositor has taken it.
+e2e_vk() {
+    local reply
+    printf '%s\n' "$*" >&"$e2e_vk_in" 2>/dev/null
+    read -r -t "$E2E_TIMEOUT" reply <&"$e2e_vk_out" && [[ $reply == ok ]] ||
+        fail "the virtual keyboard did not take '$*': $(cat "$e2e_tmp/vk.log")"
+}
+
+e2e_read_keymap() {
+    local name code
+    while read -r name code; do e2e_keycode[$name]=$code; done < <("$e2e_virtual_keyboard" --list-keys)
+    e2e_keycode[ctrl]=${e2e_keycode[Control_L]}
+    e2e_keycode[shift]=${e2e_keycode[Shift_L]}
+    e2e_keycode[alt]=${e2e_keycode[Alt_L]}
+}
+
+e2e_key_down() { e2e_vk down "$1"; }
+e2e_key_up() { e2e_vk up "$1"; }
+
+set_numlock() { e2e_vk numlock "$1"; }
+
+# The keymap holds us and ru; switching layouts keeps Num Lock, as desktops do.
+set_layout() {
+    case $1 in
+    us) e2e_vk group 0 ;;
+    ru) e2e_vk group 1 ;;
+    *) fail "no layout $1 in the virtual keyboard's keymap" ;;
+    esac
+}
+
+# As a Wayland session starts programs; Qt picks its Wayland plugin by itself.
+e2e_app_environment() { e2e_app_env=(WAYLAND_DISPLAY="$WAYLAND_DISPLAY" XDG_SESSION_TYPE=wayland); }
+
+# The compositor gives a new window the keyboard; nothing to do.
+e2e_after_start() { :; }
+
+# "id<TAB>focused<TAB>title" of every window that is shown.
+e2e_windows() {
+    swaymsg -s "$e2e_sway_socket" -t get_tree 2>/dev/null |
+        jq -r '.. | objects | select(.pid? != null and .visible == true) | "\(.id)\t\(.focused)\t\(.name)"'
+}
+
+e2e_find_window() {
+    local id focused title
+    while IFS=$'\t' read -r id focused title; do
+        [[ $title =~ $1 ]] && { printf '%s\n' "$id"; return 0; }
+    done < <(e2e_windows)
+    return 1
+}
+
+e2e_focused_window() {
+    local id focused title
+    while IFS=$'\t' read -r id focused title; do
+        [[ $focused == true ]] && { printf '%s\n' "$id"; return 0; }
+    done < <(e2e_windows)
+    return 1
+}
+
+e2e_focus_window() {
+    swaymsg -s "$e2e_sway_socket" "[con_id=$1] focus" >/dev/null || fail "sway cannot focus window $1"
+    e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$1" || fail "window $1 did not get the keyboard"
+}
+
+e2e_clipboard() { wl-paste --no-newline 2>/dev/null; }
+# wl-copy stays in the background serving the text; it must not hold the test's output.
+e2e_set_clipboard() { printf '%s' "$1" | wl-copy >/dev/null 2>&1; }
+
+# wtype uploads a keymap of its own holding just the characters typed, at keycodes it
+# picks (9, 10, ...), as on-screen keyboards do.
+type_text() { wtype "$1" || fail "wtype could not type $1"; }
+
+e2e_describe_windows() {
+    printf 'windows (id, focused, title):\n'
+    e2e_windows | sed 's/^/  /'
+}
