@@ -2,7 +2,8 @@
 // pixels: what lies behind it is the colour that covers most of its area, its ink the
 // pixel that stands out most from that (one fully inside a glyph); the two must reach
 // WCAG's 4.5:1. A dark scheme must give dark windows, also when it arrives while the
-// program runs, and the pictures must stand out on every scheme.
+// program runs, and the pictures must stand out on every scheme. The screenshots in docs/
+// must show the windows as they are.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -149,7 +150,8 @@ std::string nameOf(const QWidget* w, const QString& text) {
 std::vector<TextArea> textAreasOf(QWidget* window) {
     std::vector<TextArea> areas;
     auto add = [&](QWidget* w, const QString& text, QRect rect) {
-        if (!text.trimmed().isEmpty()) areas.push_back({nameOf(w, text), QRect(w->mapTo(window, rect.topLeft()), rect.size())});
+        if (text.trimmed().isEmpty()) return;
+        areas.push_back({nameOf(w, text), QRect(w->mapTo(window, rect.topLeft()), rect.size())});
     };
     constexpr int kBevel = 3;
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -203,7 +205,8 @@ qsizetype differingPixels(const QImage& a, const QImage& b) {
     const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
     qsizetype count = 0;
     for (int row = 0; row < x.height(); ++row)
-        for (int column = 0; column < x.width(); ++column) count += x.pixel(column, row) != y.pixel(column, row);
+        for (int column = 0; column < x.width(); ++column)
+            count += x.pixel(column, row) != y.pixel(column, row);
     return count;
 }
 
@@ -259,8 +262,11 @@ TEST_P(ColourSchemeTest, EveryTextReadsOnWhatLiesBehindIt) {
     // The calculator's own message box, and the default error box of an escaped fault.
     whileModalOpen([&] { windows.helpAction()->trigger(); },
                    [](QWidget* box) { expectEveryTextReads(box, "message box"); });
-    whileModalOpen([] { QTimer::singleShot(0, [] { throw std::runtime_error("Fault"); }); QTest::qWait(200); },
-                   [](QWidget* box) { expectEveryTextReads(box, "error box"); });
+    auto escapedFault = [] {
+        QTimer::singleShot(0, [] { throw std::runtime_error("Fault"); });
+        QTest::qWait(200);
+    };
+    whileModalOpen(escapedFault, [](QWidget* box) { expectEveryTextReads(box, "error box"); });
 }
 
 // A dark desktop gets a dark calculator: the windows take the scheme's button face and
@@ -300,7 +306,9 @@ TEST_P(ColourSchemeTest, PicturesStandOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ColourSchemeTest, ::testing::ValuesIn(kSchemes),
-                         [](const ::testing::TestParamInfo<Scheme>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Scheme>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // A scheme that changes while the program runs (the desktop switched to dark and back)
 // gives exactly the windows that start under it.
@@ -320,21 +328,31 @@ TEST(ColourSchemeChange, WindowsFollowAPaletteChangeWhileShown) {
     QApplication::setPalette(platformPalette());
 }
 
-// Under the light scheme the windows look exactly as the screenshots in docs/ show them,
-// taken of the program on an X server (the offscreen rendering is pixel for pixel the
-// same).
-TEST(LightScheme, WindowsLookAsInTheScreenshots) {
-    platformPalette();
-    Windows windows;
-    const std::pair<QWidget*, const char*> shots[] = {{&windows.calc, "main-window.png"},
-                                                      {&windows.about, "about.png"}};
-    for (const auto& [window, file] : shots) {
-        const QImage shot(QDir(QStringLiteral(NUMEON_DOCS_DIR)).filePath(QString::fromLatin1(file)));
-        ASSERT_FALSE(shot.isNull()) << file;
-        EXPECT_EQ(differingPixels(window->grab().toImage(), shot), 0)
-            << "the window no longer looks like docs/" << file
-            << "; if that is meant, take the screenshots again (scripts/screenshots.sh)";
+// The windows look exactly as the screenshots in docs/ show them, taken of the program on
+// an X server (the offscreen rendering is pixel for pixel the same): under the light
+// scheme as they always did, and under Adwaita:dark through Qt's GTK platform theme as
+// the palette above has it.
+TEST(Screenshots, WindowsLookAsInTheDocumentation) {
+    struct Shot {
+        QPalette palette;
+        const char* mainWindow;
+        const char* about;
+    };
+    for (const Shot& shot : {Shot{platformPalette(), "main-window.png", "about.png"},
+                             Shot{adwaitaDark(), "main-window-dark.png", "about-dark.png"}}) {
+        QApplication::setPalette(shot.palette);
+        Windows windows;
+        const std::pair<QWidget*, const char*> pictures[] = {{&windows.calc, shot.mainWindow},
+                                                             {&windows.about, shot.about}};
+        for (const auto& [window, file] : pictures) {
+            const QImage picture(QDir(QStringLiteral(NUMEON_DOCS_DIR)).filePath(QString::fromLatin1(file)));
+            ASSERT_FALSE(picture.isNull()) << file;
+            EXPECT_EQ(differingPixels(window->grab().toImage(), picture), 0)
+                << "the window no longer looks like docs/" << file
+                << "; if that is meant, take the screenshots again (scripts/screenshots.sh)";
+        }
     }
+    QApplication::setPalette(platformPalette());
 }
 
 }  // namespace
