@@ -64,15 +64,18 @@ double contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+bool isDarkScheme(const QPalette& palette) {
+    return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();
+}
+
 QColor inkColour(Ink ink, const QPalette& palette, QPalette::ColorRole text,
                  QPalette::ColorRole background) {
+    // The layouts were drawn for light desktops, where their inks read well (7.5:1 and
+    // more). Nothing is computed there, which also keeps the start-up free of it.
+    if (!isDarkScheme(palette)) return ink == Ink::WindowText ? palette.color(text) : layoutColour(ink);
+    // On a dark one, the scheme's own colour for such text; navy has no counterpart, so
+    // it stays navy until it is adjusted.
     const QColor behind = palette.color(background);
-    if (ink != Ink::WindowText) {
-        const QColor drawn = layoutColour(ink);
-        if (contrastRatio(drawn, behind) >= kReadableContrast) return drawn;
-    }
-    // The scheme's own colour for such text; navy has no counterpart, so it stays navy
-    // until it is adjusted.
     const QColor scheme = ink == Ink::Navy  ? layoutColour(ink)
                           : ink == Ink::Blue ? palette.color(QPalette::Link)
                                              : palette.color(text);

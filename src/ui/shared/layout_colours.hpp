@@ -3,11 +3,11 @@
 //
 // The layouts were drawn for a light desktop: the window in the button-face colour and a
 // few texts in pinned inks (black, navy, blue). On a light palette those inks are used
-// exactly as drawn. Where an ink would not read on what lies behind it - on any dark
-// scheme - the scheme's own colour for that kind of text takes its place (its text colour
-// for black, its link colour for blue), made lighter or darker, hue kept, if even that
-// does not read. The window itself always takes the scheme's button face, so a dark
-// desktop gets a dark window.
+// exactly as drawn. On a dark one, where they would not read, the scheme's own colour for
+// that kind of text takes their place (its text colour for black, its link colour for
+// blue), made lighter, hue kept, if even that does not read; navy becomes a light tint
+// of navy. The window itself always takes the scheme's button face, so a dark desktop
+// gets a dark window.
 
 #include <QObject>
 #include <QPalette>
@@ -33,6 +33,9 @@ inline constexpr double kAdjustedContrast = 7.0;
 
 // WCAG 2 contrast ratio of two opaque colours: 1 (same luminance) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
+
+// Whether the palette draws light text on a darker window.
+bool isDarkScheme(const QPalette& palette);
 
 // The colour for text of `ink` drawn in the palette role `text` over the role `background`.
 QColor inkColour(Ink ink, const QPalette& palette, QPalette::ColorRole text,
