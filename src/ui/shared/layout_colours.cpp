@@ -70,7 +70,7 @@ bool isDarkScheme(const QPalette& palette) {
 
 QColor inkColour(Ink ink, const QPalette& palette, QPalette::ColorRole text,
                  QPalette::ColorRole background) {
-    // The layouts were drawn for light desktops, where their inks read well (7.5:1 and
+    // The layouts were drawn for light desktops, where their inks read well (7.4:1 and
     // more). Nothing is computed there, which also keeps the start-up free of it.
     if (!isDarkScheme(palette)) return ink == Ink::WindowText ? palette.color(text) : layoutColour(ink);
     // On a dark one, the scheme's own colour for such text; navy has no counterpart, so
