@@ -210,6 +210,22 @@ qsizetype differingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
+// The measure itself, against published WCAG figures (as WebAIM's checker gives them).
+TEST(ContrastRatio, MatchesWcagFigures) {
+    struct Case {
+        QRgb a, b;
+        double ratio;
+    };
+    for (const Case& c : {Case{0x000000, 0xffffff, 21.0}, Case{0x777777, 0xffffff, 4.48},
+                          Case{0x0000ff, 0xffffff, 8.59}, Case{0x000080, 0xffffff, 16.0},
+                          Case{0xffffff, 0xffffff, 1.0}}) {
+        EXPECT_NEAR(contrastRatio(QColor::fromRgb(c.a), QColor::fromRgb(c.b)), c.ratio, 0.01)
+            << QColor::fromRgb(c.a).name().toStdString();
+        EXPECT_DOUBLE_EQ(contrastRatio(QColor::fromRgb(c.a), QColor::fromRgb(c.b)),
+                         contrastRatio(QColor::fromRgb(c.b), QColor::fromRgb(c.a)));
+    }
+}
+
 // --- the windows -------------------------------------------------------------------------
 
 // Runs action, which opens a modal box, and hands the box to inspect once it is shown;
