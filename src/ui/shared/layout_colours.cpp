@@ -49,6 +49,11 @@ QColor awayFrom(const QColor& colour, const QColor& background, double wanted) {
     return at(far);
 }
 
+// Light text on a darker window.
+bool isDarkScheme(const QPalette& palette) {
+    return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();
+}
+
 // The roles a widget draws its text with, and what lies behind that text.
 std::pair<QPalette::ColorRole, QPalette::ColorRole> textRolesOf(const QWidget* widget) {
     if (qobject_cast<const QPushButton*>(widget)) return {QPalette::ButtonText, QPalette::Button};
@@ -62,10 +67,6 @@ double contrastRatio(const QColor& a, const QColor& b) {
     const double la = relativeLuminance(a);
     const double lb = relativeLuminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-bool isDarkScheme(const QPalette& palette) {
-    return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();
 }
 
 QColor inkColour(Ink ink, const QPalette& palette, QPalette::ColorRole text,

@@ -34,9 +34,6 @@ inline constexpr double kAdjustedContrast = 7.0;
 // WCAG 2 contrast ratio of two opaque colours: 1 (same luminance) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
 
-// Whether the palette draws light text on a darker window.
-bool isDarkScheme(const QPalette& palette);
-
 // The colour for text of `ink` drawn in the palette role `text` over the role `background`.
 QColor inkColour(Ink ink, const QPalette& palette, QPalette::ColorRole text,
                  QPalette::ColorRole background);
