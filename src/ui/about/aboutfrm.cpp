@@ -1,6 +1,7 @@
 #include "ui/about/aboutfrm.hpp"
 
 #include "ui/shared/fonts.hpp"
+#include "ui/shared/layout_colours.hpp"
 #include "ui/shared/placement.hpp"
 #include "ui/shared/resources.hpp"
 
@@ -30,8 +31,6 @@ constexpr char kMakerSite[] = NUMEON_MAKER_SITE;
 constexpr int kClientWidth = 243;
 constexpr int kClientHeight = 160;
 
-enum class Ink { WindowText, Navy, Blue };
-
 struct LabelRow {
     QLabel* TAboutBox::*label;
     const char* name;
@@ -59,15 +58,6 @@ void sizeToText(QLabel* label, int wrapWidth) {
         QRect(0, 0, wrapWidth, QWIDGETSIZE_MAX), int(label->alignment() | Qt::TextWordWrap),
         label->text());
     label->resize(lines.size());
-}
-
-QColor inkColour(Ink ink, const QPalette& palette) {
-    switch (ink) {
-    case Ink::Navy: return QColor(0x00, 0x00, 0x80);
-    case Ink::Blue: return QColor(0x00, 0x00, 0xff);
-    case Ink::WindowText: break;
-    }
-    return palette.color(QPalette::WindowText);
 }
 
 bool isCloseKey(const QKeyEvent* event) {
@@ -102,11 +92,7 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     setWindowTitle(QStringLiteral("О программе Numeon"));
     setFont(pixelFont(kFaceMsSansSerif, 11));
-    // Button face as the window colour rather than as the background role: children inherit
-    // the role, and a label on a Button background would draw in ButtonText, not its own ink.
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
+    auto* colours = new LayoutColours(this);
     setAutoFillBackground(true);
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -151,11 +137,7 @@ TAboutBox::TAboutBox(QWidget* parent)
         if (entry.pixelSize != 0)
             label->setFont(pixelFont(entry.face ? entry.face : kFaceMsSansSerif, entry.pixelSize,
                                      entry.bold, entry.italic));
-        if (entry.ink != Ink::WindowText) {
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, inkColour(entry.ink, palette));
-            label->setPalette(palette);
-        }
+        if (entry.ink != Ink::WindowText) colours->setInk(label, entry.ink);
         label->setAlignment(entry.alignment);
         label->setWordWrap(entry.wrapWidth != 0);
         label->setText(QString::fromUtf8(entry.text));

@@ -25,6 +25,7 @@
 
 #include "ui/about/aboutfrm.hpp"
 #include "ui/shared/fonts.hpp"
+#include "ui/shared/layout_colours.hpp"
 #include "ui/shared/placement.hpp"
 #include "ui/calc/control_table.hpp"
 #include "ui/calc/etched_group_box.hpp"
@@ -78,11 +79,7 @@ TfmCalc::TfmCalc(QWidget* parent) : QMainWindow(parent), calc_(*this) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(pixelFont(kFaceMsSansSerif, 11));
-    // The button face as the window colour, not as the background role, which children
-    // would inherit and then draw their text in the button-text colour.
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
+    colours_ = new LayoutColours(this);
     openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     helpDirectory_ = QCoreApplication::applicationDirPath();
 
@@ -120,13 +117,7 @@ void TfmCalc::buildControls() {
         w->setObjectName(qs(row.name));
         w->setGeometry(row.left, row.top, row.width, row.height);
         w->setFont(fontOf(row.font));
-        if (row.font.black) {
-            QPalette palette = w->palette();
-            palette.setColor(QPalette::WindowText, Qt::black);
-            palette.setColor(QPalette::ButtonText, Qt::black);
-            palette.setColor(QPalette::Text, Qt::black);
-            w->setPalette(palette);
-        }
+        if (row.font.black) colours_->setInk(w, Ink::Black);
         if (!row.tabStop && row.kind != ControlKind::Display && row.kind != ControlKind::FocusSink)
             w->setFocusPolicy(Qt::NoFocus);
         if (!row.hint.empty()) w->setProperty(kHintProperty, qs(row.hint));

@@ -25,6 +25,7 @@ class QUrl;
 
 namespace numeon {
 
+class LayoutColours;
 class StatusHints;
 struct ControlRow;
 class TAboutBox;
@@ -113,6 +114,7 @@ private:
     void keyReleased(QKeyEvent* event);
 
     Calculator calc_;
+    LayoutColours* colours_ = nullptr;
     QWidget* Panel2 = nullptr;
     QStyle* compactLabels_ = nullptr;
     QStatusBar* sb1 = nullptr;

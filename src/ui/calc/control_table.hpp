@@ -17,7 +17,7 @@ enum class ControlKind { Button, GroupBox, CheckBox, RadioGroup, Display, FocusS
 struct ControlFont {
     int pixelSize = 11;
     bool bold = false;
-    bool black = false;  // black instead of the window-text colour
+    bool black = false;  // in Ink::Black: black on a light scheme, readable on a dark one
 };
 
 // A click handler of the main window; Sender is the control that was clicked.
