@@ -37,6 +37,7 @@
 #include "ui/about/aboutfrm.hpp"
 #include "ui/calc/calcfrm.hpp"
 #include "ui/shared/layout_colours.hpp"
+#include "ui/shared/resources.hpp"
 
 namespace numeon {
 namespace {
@@ -316,7 +317,7 @@ TEST_P(ColourSchemeTest, PicturesStandOut) {
     for (int size : {16, 32}) {
         QImage icon(size + 4, size + 4, QImage::Format_RGB32);
         icon.fill(titleBar);
-        QPainter(&icon).drawPixmap(2, 2, windows.calc.windowIcon().pixmap(size));
+        QPainter(&icon).drawPixmap(2, 2, applicationIcon().pixmap(size));
         EXPECT_GE(measure(icon, icon.rect()).contrast, 3.0) << size << " px";
     }
 }
@@ -347,8 +348,11 @@ TEST(ColourSchemeChange, WindowsFollowAPaletteChangeWhileShown) {
 // The windows look exactly as the screenshots in docs/ show them, taken of the program on
 // an X server (the offscreen rendering is pixel for pixel the same): under the light
 // scheme as they always did, and under Adwaita:dark through Qt's GTK platform theme as
-// the palette above has it.
+// the palette above has it. The pictures were taken with Qt 6.4 (Debian 12); another
+// toolkit release rasterises glyphs differently, so there the comparison says nothing.
 TEST(Screenshots, WindowsLookAsInTheDocumentation) {
+    if (!QByteArray(qVersion()).startsWith("6.4."))
+        GTEST_SKIP() << "the screenshots were taken with Qt 6.4, this is Qt " << qVersion();
     struct Shot {
         QPalette palette;
         const char* mainWindow;
