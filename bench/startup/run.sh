@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Start-up time and memory of numeon against the bare-toolkit floor, on a private Xvfb.
-# Time: from exec to the main window's first painted frame. Memory: VmRSS one second
-# after that. The two programs take turns, after one unrecorded warm-up run each, so each
-# run of numeon has a floor run beside it: the paired median is the median of the
-# per-pair ratios, which cancels what a shared machine does to both runs of a pair.
+# Start-up time and memory of numeon against the bare-toolkit floor, on a private X server
+# (Xvfb) or a private Wayland compositor (headless sway, both programs on Qt's Wayland
+# plugin). Time: from exec to the main window's first painted frame. Memory: VmRSS one
+# second after that. The two programs take turns, after one unrecorded warm-up run each,
+# so each run of numeon has a floor run beside it: the paired median is the median of
+# the per-pair ratios, which cancels what a shared machine does to both runs of a pair.
 #
-#   bench/startup/run.sh [build-dir] [runs]     (defaults: build, 21)
+#   bench/startup/run.sh [build-dir] [runs] [x11|wayland]     (defaults: build, 21, x11)
 #
 # The build directory must have been configured with -DNUMEON_BUILD_BENCH=ON.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 runs=${2:-21}
+platform=${3:-x11}
 launcher=$build/bench/startup/startup_launcher
 programs=("$build/numeon" "$build/bench/startup/startup_floor")
 for f in "$launcher" "${programs[@]}"; do
@@ -19,13 +21,33 @@ for f in "$launcher" "${programs[@]}"; do
 done
 
 # A display of our own, so that nothing else draws or takes the focus meanwhile.
-exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
-read -r -t 10 -u "$displayfd" display || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
+unset DISPLAY WAYLAND_DISPLAY
+case $platform in
+x11)
+  exec {displayfd}<> <(:)
+  Xvfb -displayfd "$displayfd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$runtime"' EXIT
+  read -r -t 10 -u "$displayfd" display || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
+  ;;
+wayland)
+  source tests/e2e/wayland/headless_sway.sh
+  swaydir=$(mktemp -d /tmp/numeon-bench-sway.XXXXXX)
+  headless_sway_start "$swaydir" "$runtime/sway.log" || { echo "run.sh: sway did not start" >&2; exit 1; }
+  server=$headless_sway_pid
+  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null || true; rm -rf "$runtime" "$swaydir"' EXIT
+  for ((i = 0; i < 100; i++)); do
+    socket=$(headless_sway_socket "$swaydir") && break
+    sleep 0.1
+  done
+  [[ -n ${socket:-} ]] || { echo "run.sh: sway did not start: $(cat "$runtime/sway.log")" >&2; exit 1; }
+  export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland XDG_SESSION_TYPE=wayland
+  ;;
+*) echo "run.sh: no platform '$platform' (x11 or wayland)" >&2; exit 2 ;;
+esac
 
 declare -A times=() memory=()
 timeRatios="" memoryRatios=""

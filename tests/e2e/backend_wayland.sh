@@ -7,6 +7,8 @@
 # directory of its own (mode 700), and the program and the tools connect to its socket
 # by absolute path.
 
+source "$(dirname "${BASH_SOURCE[0]}")/wayland/headless_sway.sh"
+
 e2e_virtual_keyboard=""  # set by run.sh
 e2e_sway_pid=""
 e2e_sway_dir=""
@@ -18,10 +20,7 @@ e2e_vk_out=""
 e2e_backend_require_tools() { e2e_require sway swaymsg wl-copy wl-paste wtype jq setpriv; }
 
 e2e_sway_ready() {
-    local socket
-    for socket in "$e2e_sway_dir"/wayland-[0-9]*; do
-        [[ -S $socket ]] && { WAYLAND_DISPLAY=$socket; break; }
-    done
+    WAYLAND_DISPLAY=$(headless_sway_socket "$e2e_sway_dir")
     e2e_sway_socket=$(compgen -G "$e2e_sway_dir/sway-ipc.*.sock" | head -n 1)
     [[ -n ${WAYLAND_DISPLAY:-} && -S $e2e_sway_socket ]] && swaymsg -s "$e2e_sway_socket" -t get_version >/dev/null 2>&1
 }
@@ -30,18 +29,9 @@ e2e_backend_start() {
     step "start compositor"
     trap '' PIPE  # a keyboard that died is reported by its missing answer
     e2e_sway_dir=$(mktemp -d /tmp/numeon-e2e-sway.XXXXXX) || fail "no directory for sway"
-    printf 'output HEADLESS-1 resolution 1024x768\n' >"$e2e_sway_dir/config"
-    local as_user=()
-    if [[ $(id -u) == 0 ]]; then
-        chown -R 65534:65534 "$e2e_sway_dir" || fail "cannot hand $e2e_sway_dir to nobody"
-        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    fi
-    chmod 700 "$e2e_sway_dir"
     unset WAYLAND_DISPLAY
-    "${as_user[@]}" env -i HOME="$e2e_sway_dir" XDG_RUNTIME_DIR="$e2e_sway_dir" PATH=/usr/bin:/bin \
-        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-        sway -c "$e2e_sway_dir/config" </dev/null >"$e2e_tmp/sway.log" 2>&1 &
-    e2e_sway_pid=$!
+    headless_sway_start "$e2e_sway_dir" "$e2e_tmp/sway.log" || fail "cannot start sway in $e2e_sway_dir"
+    e2e_sway_pid=$headless_sway_pid
     e2e_poll "$E2E_START_TIMEOUT" e2e_sway_ready || fail "sway did not start: $(tail -n 20 "$e2e_tmp/sway.log")"
     export WAYLAND_DISPLAY
 
