@@ -10,16 +10,17 @@
 #
 #   sudo scripts/test-debian13.sh          (CI runs it from .ci/run, as root)
 #   sudo scripts/test-debian13.sh --keep   leaves build-debian13/root for a look inside
+#                                          (or NUMEON_DEBIAN13_KEEP=1, e.g. through .ci/run)
 #
 # The mirror is the one this machine's own apt sources name, read at run time from
 # /etc/apt/sources.list.d/*.sources or /etc/apt/sources.list. Everything runs inside a
 # private mount and PID namespace (unshare): the mounts under the root and every process
 # started there end with it. The package and the logs are copied to build-debian13/out.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 repo=$(pwd -P)
 
-keep=0
+keep=${NUMEON_DEBIAN13_KEEP:-0}
 case "${1:-}" in
   "") ;;
   --keep) keep=1 ;;
@@ -53,7 +54,7 @@ apt_sources() {
 }
 # The main archive is the source of a plain release suite, the security archive the
 # source of a "-security" one; a URI is taken as it stands, with no host assumed.
-mirror= security=
+mirror='' security=''
 while read -r uri suite; do
   case $suite in
     *-security | */updates) [[ -n $security ]] || security=$uri ;;
@@ -80,9 +81,10 @@ mmdebstrap --quiet --variant=minbase --include=ca-certificates,git,sudo \
   die "mmdebstrap failed:"$'\n'"$(tail -n 40 "$work/out/mmdebstrap.log")"
 echo "test-debian13: Debian 13 system ready in $(( $(date +%s) - started )) s"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-git clone --quiet --no-checkout "$repo" "$root/root/numeon" &&
-  git -C "$root/root/numeon" checkout --quiet --detach "$(git rev-parse HEAD)" ||
+if ! git clone --quiet --no-checkout "$repo" "$root/root/numeon" ||
+   ! git -C "$root/root/numeon" checkout --quiet --detach "$(git rev-parse HEAD)"; then
   die "cannot clone $repo"
+fi
 echo "test-debian13: cloned commit $(git rev-parse --short HEAD)"
 
 # --- the run, in a private mount and PID namespace -----------------------------------------

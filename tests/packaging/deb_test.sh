@@ -23,6 +23,7 @@ done
 tmp=$(mktemp -d)
 app_pid=
 xvfb_pid=
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -33,7 +34,7 @@ trap cleanup EXIT
 # --- the .changes names the package and its debug symbols ------------------------------
 dir=$(dirname "$changes")
 mapfile -t listed < <(sed -n '/^Files:/,/^[^ ]/{s/^ .* \([^ ]*\.deb\)$/\1/p}' "$changes")
-deb= dbgsym=
+deb='' dbgsym=''
 for name in "${listed[@]}"; do
   case $name in
     numeon_*.deb) deb=$dir/$name ;;
