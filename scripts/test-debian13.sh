@@ -81,8 +81,11 @@ mmdebstrap --quiet --variant=minbase --include=ca-certificates,git,sudo \
   die "mmdebstrap failed:"$'\n'"$(tail -n 40 "$work/out/mmdebstrap.log")"
 echo "test-debian13: Debian 13 system ready in $(( $(date +%s) - started )) s"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-if ! git clone --quiet --no-checkout "$repo" "$root/root/numeon" ||
-   ! git -C "$root/root/numeon" checkout --quiet --detach "$(git rev-parse HEAD)"; then
+# Under /srv rather than root's home (mode 700): tests that run a program as an
+# unprivileged user (the Wayland compositor's) must be able to reach the build.
+clone=/srv/numeon
+if ! git clone --quiet --no-checkout "$repo" "$root$clone" ||
+   ! git -C "$root$clone" checkout --quiet --detach "$(git rev-parse HEAD)"; then
   die "cannot clone $repo"
 fi
 echo "test-debian13: cloned commit $(git rev-parse --short HEAD)"
@@ -92,7 +95,7 @@ echo "test-debian13: cloned commit $(git rev-parse --short HEAD)"
 # fresh /dev/shm: what Xvfb, a Wayland compositor run as another user and the tests need.
 inner='
 set -e
-root=$1
+root=$1 clone=$2
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
 mount --bind /dev "$root/dev"
@@ -102,17 +105,17 @@ mount -t tmpfs -o mode=1777,nosuid,nodev shm "$root/dev/shm"
 chmod 1777 "$root/tmp"
 exec chroot "$root" env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  bash -c "cd /root/numeon && scripts/build-deb.sh; package=\$?; ./test.sh; tests=\$?; \
+  bash -c "cd $clone && scripts/build-deb.sh; package=\$?; ./test.sh; tests=\$?; \
            echo \"test-debian13: package build and check exit \$package, test.sh exit \$tests\"; \
            (( package == 0 && tests == 0 ))"
 '
 started=$(date +%s)
-unshare --mount --propagation private --pid --fork bash -c "$inner" inner "$root" </dev/null 2>&1 |
+unshare --mount --propagation private --pid --fork bash -c "$inner" inner "$root" "$clone" </dev/null 2>&1 |
   tee "$work/out/run.log"
 rc=${PIPESTATUS[0]}
 echo "test-debian13: run took $(( $(date +%s) - started )) s"
 
-cp "$root"/root/numeon/build-deb/*.{deb,changes,buildinfo,log} "$work/out/" 2>/dev/null
+cp "$root$clone"/build-deb/*.{deb,changes,buildinfo,log} "$work/out/" 2>/dev/null
 if grep -qF " $root" /proc/mounts; then
   echo "test-debian13: mounts are left under $root:" >&2
   grep -F " $root" /proc/mounts >&2
