@@ -26,9 +26,15 @@ packages=(
   dpkg-dev file
   # checks of the packaging: desktop entry, AppStream metadata, reading the CHM back
   desktop-file-utils appstream libchm-bin
+  # the Debian package (scripts/build-deb.sh; debian/control names its build packages) and lintian
+  debhelper lintian
 )
 if [[ "${NUMEON_WITH_FUZZERS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-dev)
+fi
+# The Debian 13 chroot of .ci/run (scripts/test-debian13.sh).
+if [[ "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then
+  packages+=(mmdebstrap)
 fi
 
 missing=()

@@ -1,30 +1,29 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack into a temporary folder, unpacks it, checks its
-# control fields and its file layout, and runs the unpacked program on a private Xvfb:
-# started through the bin/ link, F1 must hand the packaged NUMEON.CHM to xdg-open (a
-# recording fake first on PATH) exactly once, which shows the program finds its help
-# beside the real executable.
+# Checks a built Debian package by what it declares and what it holds, runs the program
+# out of it on a private Xvfb, and runs lintian on the package and the .changes.
 #
-#   deb_test.sh <cpack> <CPackConfig.cmake> <NUMEON.CHM of the build>
+#   deb_test.sh <numeon_<version>_<arch>.changes>
 #
-# Needs the whole build done (CTest runs after it). Works with DISPLAY unset and stdin
-# from /dev/null.
+# The .debs are taken from the folder of the .changes. Library names are compared
+# without the "t64" suffix that Debian 13 added to many of them (libqt6core6t64), so the
+# same test holds on Debian 12 and 13. Works with DISPLAY unset and stdin from /dev/null.
 set -uo pipefail
 
-cpack=$1
-config=$2
-built_chm=$3
+changes=$1
+smoke=$(cd "$(dirname "$0")/../.." && pwd)/debian/tests/smoke
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in dpkg-deb dpkg-shlibdeps file Xvfb xdotool gzip; do
+for tool in dpkg-deb lintian file gzip Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null || die "$tool is missing (scripts/bootstrap.sh installs it)"
 done
+[[ -f $changes ]] || die "no such .changes file: $changes"
 
 tmp=$(mktemp -d)
 app_pid=
 xvfb_pid=
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
   [[ -n $app_pid ]] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
@@ -32,47 +31,56 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# --- the package -----------------------------------------------------------------------
-"$cpack" -G DEB --config "$config" -B "$tmp/out" </dev/null >"$tmp/cpack.log" 2>&1 ||
-  die "cpack -G DEB failed:"$'\n'"$(cat "$tmp/cpack.log")"
-shopt -s nullglob
-debs=("$tmp"/out/numeon_1.1*.deb)
-shopt -u nullglob
-(( ${#debs[@]} == 1 )) || die "expected one numeon_1.1*.deb, found: $(ls "$tmp/out")"
-deb=${debs[0]}
+# --- the .changes names the package and its debug symbols ------------------------------
+dir=$(dirname "$changes")
+mapfile -t listed < <(sed -n '/^Files:/,/^[^ ]/{s/^ .* \([^ ]*\.deb\)$/\1/p}' "$changes")
+deb='' dbgsym=''
+for name in "${listed[@]}"; do
+  case $name in
+    numeon_*.deb) deb=$dir/$name ;;
+    numeon-dbgsym_*.deb) dbgsym=$dir/$name ;;
+  esac
+done
+[[ -f $deb ]] || die "$changes lists no numeon_*.deb that exists (listed: ${listed[*]})"
+[[ -f $dbgsym ]] || fail "$changes lists no numeon-dbgsym_*.deb (listed: ${listed[*]})"
 
+# --- declared fields -------------------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
+# Package names of a relation field, versions and the t64 suffix taken off.
+names() { field "$1" | tr ',|' '\n\n' | sed 's/[[:space:]]*(.*//; s/^[[:space:]]*//; s/t64$//' | grep .; }
 [[ $(field Package) == numeon ]] || fail "Package is '$(field Package)'"
-[[ $(field Version) == 1.1 ]] || fail "Version is '$(field Version)'"
+[[ $(field Version) == "$(dpkg-parsechangelog -l "$(dirname "$smoke")/../changelog" -S Version)" ]] ||
+  fail "Version is '$(field Version)', debian/changelog says otherwise"
+[[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "Architecture is '$(field Architecture)'"
 [[ $(field Section) == math ]] || fail "Section is '$(field Section)'"
-[[ -n $(field Maintainer) ]] || fail "no Maintainer"
-[[ -n $(field Description) ]] || fail "no Description"
-# dpkg-shlibdeps names the libraries the program links; their absence means it did not run.
-depends=$(field Depends)
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-  [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] ||
-    fail "Depends lacks $lib: '$depends'"
+[[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or no Description"
+# Depends comes from dpkg-shlibdeps (the libraries the program links) plus the fonts the
+# layout is measured in; Recommends the CHM viewer and xdg-open that F1 uses.
+depends=$(names Depends)
+for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 fonts-liberation; do
+  grep -qxF "$pkg" <<<"$depends" || fail "Depends lacks $pkg (t64 or not): '$(field Depends)'"
 done
-recommends=$(field Recommends)
+recommends=$(names Recommends)
 for pkg in xchm xdg-utils; do
-  [[ ", $recommends," == *", $pkg,"* || ", $recommends," == *", $pkg "* ]] ||
-    fail "Recommends lacks $pkg: '$recommends'"
+  grep -qxF "$pkg" <<<"$recommends" || fail "Recommends lacks $pkg: '$(field Recommends)'"
 done
 
-# --- the layout ------------------------------------------------------------------------
+# --- the files -------------------------------------------------------------------------
 root=$tmp/root
-dpkg-deb -x "$deb" "$root" || die "dpkg-deb -x failed"
+dpkg-deb -x "$deb" "$root" || die "dpkg-deb -x $deb failed"
 root=$(cd "$root" && pwd -P)
-
 expected_files=(
   usr/bin/numeon
   usr/lib/numeon/NUMEON.CHM
   usr/lib/numeon/numeon
   usr/share/applications/numeon.desktop
+  usr/share/doc/numeon/changelog.gz
+  usr/share/doc/numeon/copyright
   usr/share/icons/hicolor/16x16/apps/numeon.png
   usr/share/icons/hicolor/256x256/apps/numeon.png
   usr/share/icons/hicolor/32x32/apps/numeon.png
   usr/share/icons/hicolor/48x48/apps/numeon.png
+  usr/share/lintian/overrides/numeon
   usr/share/man/man1/numeon.1.gz
   usr/share/metainfo/org.example.numeon.metainfo.xml
 )
@@ -83,9 +91,20 @@ diff -u "$tmp/expected" "$tmp/files" >"$tmp/files.diff" ||
 
 [[ -L $root/usr/bin/numeon && $(readlink "$root/usr/bin/numeon") == ../lib/numeon/numeon ]] ||
   fail "usr/bin/numeon is not the relative link ../lib/numeon/numeon"
-[[ $(file -b "$root/usr/lib/numeon/numeon") == ELF*executable* ]] ||
-  fail "usr/lib/numeon/numeon is not an executable: $(file -b "$root/usr/lib/numeon/numeon")"
-cmp -s "$root/usr/lib/numeon/NUMEON.CHM" "$built_chm" || fail "the packaged NUMEON.CHM is not the built one"
+program_kind=$(file -b "$root/usr/lib/numeon/numeon")
+[[ $program_kind == ELF*executable*", stripped"* ]] ||
+  fail "usr/lib/numeon/numeon is not a stripped executable: $program_kind"
+# Its debugging symbols are in the -dbgsym package under its build ID.
+build_id=$(sed -n 's/.*BuildID\[sha1\]=\([0-9a-f]*\).*/\1/p' <<<"$program_kind")
+if [[ -z $build_id ]]; then
+  fail "usr/lib/numeon/numeon has no build ID"
+elif [[ -f $dbgsym ]]; then
+  dpkg-deb -c "$dbgsym" >"$tmp/dbgsym.list"
+  grep -q "/usr/lib/debug/\.build-id/${build_id:0:2}/${build_id:2}\.debug$" "$tmp/dbgsym.list" ||
+    fail "$(basename "$dbgsym") has no debug file for build ID $build_id"
+fi
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$root/usr/share/doc/numeon/copyright" || fail "the copyright file is not in the machine-readable format"
 
 desktop=$root/usr/share/applications/numeon.desktop
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
@@ -98,13 +117,17 @@ for size in 16 32 48 256; do
 done
 gzip -dc "$root/usr/share/man/man1/numeon.1.gz" 2>/dev/null | grep -q '^\.TH NUMEON 1' ||
   fail "usr/share/man/man1/numeon.1.gz is not the numeon(1) page"
+grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/org.example.numeon.metainfo.xml" ||
+  fail "the AppStream metadata does not give the MIT licence"
 
-# --- the unpacked program --------------------------------------------------------------
+# --- the program out of the package: its help through the bin/ link ----------------------
+# F1 must hand the packaged NUMEON.CHM to xdg-open (a recording fake first on PATH) exactly
+# once, which shows that the program finds its help beside the real executable.
 mkdir -p "$tmp/fakebin"
-cat >"$tmp/fakebin/xdg-open" <<EOF
+cat >"$tmp/fakebin/xdg-open" <<FAKE
 #!/bin/sh
 printf '%s\n' "\$*" >>"$tmp/xdg-open.log"
-EOF
+FAKE
 chmod +x "$tmp/fakebin/xdg-open"
 : >"$tmp/xdg-open.log"
 
@@ -112,21 +135,19 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
   3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 300); do
-  [[ -s $tmp/display ]] && break
+  grep -q '^[0-9]' "$tmp/display" 2>/dev/null && break
   kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start:"$'\n'"$(cat "$tmp/xvfb.log")"
   sleep 0.1
 done
 display=:$(head -n1 "$tmp/display")
 [[ $display != : ]] || die "Xvfb reported no display number"
 
-DISPLAY=$display QT_QPA_PLATFORM=xcb PATH="$tmp/fakebin:$PATH" \
+env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb PATH="$tmp/fakebin:$PATH" \
   "$root/usr/bin/numeon" </dev/null >"$tmp/app.log" 2>&1 &
 app_pid=$!
-
 wid=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Numeon 1\.1$' 2>/dev/null | head -n1)
 [[ -n $wid ]] || die "the unpacked program showed no window:"$'\n'"$(cat "$tmp/app.log")"
 DISPLAY=$display xdotool windowfocus --sync "$wid" key F1
-
 for _ in $(seq 300); do
   [[ -s $tmp/xdg-open.log ]] && break
   sleep 0.1
@@ -138,6 +159,19 @@ mapfile -t calls <"$tmp/xdg-open.log"
 if (( ${#calls[@]} != 1 )) || [[ ${calls[0]} != "$expected_url" ]]; then
   fail "F1 should call xdg-open once with $expected_url; calls:"$'\n'"$(cat "$tmp/xdg-open.log")"$'\n'"program output:"$'\n'"$(cat "$tmp/app.log")"
 fi
+kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=
+kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
 
-(( status == 0 )) && echo "$(basename "$deb"): fields, layout and help through the bin/ link are right"
+# The package's own smoke test (debian/tests/smoke, run by autopkgtest on the installed
+# package) on the unpacked program: a key sequence gives the right display.
+env -u DISPLAY PATH="$root/usr/bin:$PATH" bash "$smoke" </dev/null || fail "debian/tests/smoke failed on the unpacked program"
+
+# --- lintian: no error, no warning, and no information tag left without an override ---------
+lintian --version
+lintian --display-info --fail-on error,warning,info "$changes" >"$tmp/lintian.log" 2>&1
+rc=$?
+cat "$tmp/lintian.log"
+(( rc == 0 )) || fail "lintian --display-info on $(basename "$changes") reported tags (exit $rc)"
+
+(( status == 0 )) && echo "$(basename "$deb"): fields, files, debug symbols, the program and lintian are right"
 exit $status
