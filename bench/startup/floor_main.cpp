@@ -3,6 +3,10 @@
 // a status bar, 30 push buttons, a line edit, a zero-size widget, 2 group boxes, a group
 // box holding 2 radio buttons, a check box and a label) and nothing else: default font,
 // palette and style, no icon, no resources, no calculator.
+//
+// With NUMEON_FLOOR_FONTS=layout in the environment the floor carries the calculator's
+// faces as well (Liberation Sans at 11 px and bold at 11, 13, 16 and 24 px on its
+// buttons, 13 px on its edit), which tells how much of the difference is those fonts.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +20,7 @@
 #include <QStatusBar>
 
 #include "app/startup_probe.hpp"
+#include "ui/shared/fonts.hpp"
 
 namespace {
 
@@ -32,8 +37,13 @@ constexpr const char* kButtons[30] = {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool layoutFonts = qEnvironmentVariable("NUMEON_FLOOR_FONTS") == QLatin1String("layout");
     QMainWindow window;
     window.setWindowTitle("Floor");
+    if (layoutFonts) {
+        numeon::installFontSubstitutions();
+        window.setFont(numeon::pixelFont(numeon::kFaceMsSansSerif, 11));
+    }
 
     QMenu* edit = window.menuBar()->addMenu("&Правка");
     edit->addAction("&Копировать", QKeySequence("Ctrl+C"));
@@ -49,9 +59,12 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 30; ++i) {
         auto* b = new QPushButton(QString::fromUtf8(kButtons[i]), panel);
         b->setGeometry(8 + (i % 7) * 44, 36 + (i / 7) * 32, 41, 29);
+        constexpr int kBoldSizes[] = {11, 13, 16, 24};
+        if (layoutFonts && i % 5) b->setFont(numeon::pixelFont(numeon::kFaceMsSansSerif, kBoldSizes[i % 5 - 1], true));
     }
     auto* display = new QLineEdit("0", panel);
     display->setReadOnly(true);
+    if (layoutFonts) display->setFont(numeon::pixelFont(numeon::kFaceMsSansSerif, 13));
     display->setGeometry(4, 0, 309, 25);
     (new QWidget(panel))->setGeometry(128, 48, 0, 0);
     (new QGroupBox("Скобки", panel))->setGeometry(260, 32, 51, 33);

@@ -8,6 +8,8 @@
 #
 #   bench/startup/run.sh [build-dir] [runs] [x11|wayland]     (defaults: build, 21, x11)
 #
+# NUMEON_FLOOR_FONTS=layout gives the floor the calculator's fonts (see floor_main.cpp).
+#
 # The build directory must have been configured with -DNUMEON_BUILD_BENCH=ON.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
