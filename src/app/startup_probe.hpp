@@ -3,8 +3,9 @@
 // environment, the first paint of the watched window is followed, once that pass of the
 // event loop has painted and flushed the whole window, by one line on stdout:
 // "startup-probe <CLOCK_MONOTONIC in nanoseconds>". With the value "exit" the process
-// then ends at once, so that a profiler sees exactly the work before the first frame. Without the variable nothing
-// is installed. Header-only, so that the bare-toolkit floor program can use it too.
+// then ends at once, so that a profiler sees exactly the work before the first frame.
+// Without the variable nothing is installed. Header-only, so that the bare-toolkit
+// floor program can use it too.
 
 #include <QEvent>
 #include <QObject>

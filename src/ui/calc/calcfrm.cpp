@@ -380,7 +380,7 @@ void TfmCalc::SetBracketCaption(const std::string& caption) {
 // The indicator's caption carries a value, so what a screen reader hears must carry it
 // too: the count of open brackets, renewed with every caption.
 void TfmCalc::nameBracketIndicator() {
-    stP->setAccessibleName(QStringLiteral("Открытых скобок: %1").arg(calc_.OpenBrackets()));
+    stP->setAccessibleName(QStringLiteral("%1: %2").arg(qs(kBracketIndicatorName)).arg(calc_.OpenBrackets()));
 }
 
 void TfmCalc::SetFunctionCaptions(const FunctionCaptions& captions) {

@@ -55,7 +55,7 @@ const std::array<ControlRow, 37> kControlTable = {{
     {"btPow",       K::Button,     136, 100, 37, 29, "^",     kBold24,       18, true,  true,  "Возвести в степень (<F8>)",                           "Возвести в степень",                  &TfmCalc::btPowClick},
     {"btLBrac",     K::Button,     136,  68, 37, 29, "(",     kBold16,       33, true,  true,  "Открыть скобку",                                      "Открыть скобку",                      &TfmCalc::btLBracClick},
     {"btRBrac",     K::Button,     176,  68, 37, 29, ")",     kBold16,       34, true,  true,  "Закрыть скобку",                                      "Закрыть скобку",                      &TfmCalc::btRBracClick},
-    {"stP",         K::Indicator,  275,  45, 22, 17, "(=0",   kBold11,       35, false, false, "",                                                    "Открытых скобок",                     nullptr},
+    {"stP",         K::Indicator,  275,  45, 22, 17, "(=0",   kBold11,       35, false, false, "",                                                    kBracketIndicatorName,                 nullptr},
 }};
 // clang-format on
 

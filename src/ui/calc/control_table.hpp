@@ -39,6 +39,10 @@ struct ControlRow {
 
 extern const std::array<ControlRow, 37> kControlTable;
 
+// What a screen reader calls the bracket indicator; the window adds the count of open
+// brackets, which its caption shows.
+inline constexpr std::string_view kBracketIndicatorName = "Открытых скобок";
+
 // The items of the angle-unit group, index 0 radians, index 1 degrees.
 inline constexpr std::array<std::string_view, 2> kAngleUnitItems = {"Рад", "Град"};
 
