@@ -1,5 +1,7 @@
 #include "ui/about/aboutfrm.hpp"
 
+#include "ui/about/about_accessibility.hpp"
+
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/layout_colours.hpp"
 #include "ui/shared/placement.hpp"
@@ -46,6 +48,8 @@ struct LabelRow {
     Qt::Alignment alignment;
     // Nonzero: the text wraps at word boundaries within this width.
     int wrapWidth;
+    // A link: a click opens it.
+    bool link;
 };
 
 void sizeToText(QLabel* label, int wrapWidth) {
@@ -115,22 +119,26 @@ TAboutBox::TAboutBox(QWidget* parent)
     // size of its text, keeping its left and top edges.
     static const LabelRow kLabels[] = {
         {&TAboutBox::ProductName, "ProductName", 118, 4, "Numeon", kFaceLucidaConsole, 16,
-         true, false, Ink::Navy, Qt::AlignLeft, 0},
+         true, false, Ink::Navy, Qt::AlignLeft, 0, false},
         {&TAboutBox::Version, "Version", 121, 23, "Версия 1.1", nullptr, 0, false, false,
-         Ink::WindowText, Qt::AlignLeft, 0},
+         Ink::WindowText, Qt::AlignLeft, 0, false},
         {&TAboutBox::Copyright, "Copyright", 36, 75, "© 2026", nullptr, 0, false, false,
-         Ink::WindowText, Qt::AlignLeft, 0},
+         Ink::WindowText, Qt::AlignLeft, 0, false},
         {&TAboutBox::Comments, "Comments", 97, 39, "Простой удобный\r\nкалькулятор", kFaceArial,
-         11, true, true, Ink::WindowText, Qt::AlignHCenter | Qt::AlignTop, 106},
+         11, true, true, Ink::WindowText, Qt::AlignHCenter | Qt::AlignTop, 106, false},
         {&TAboutBox::cr1, "cr1", 82, 75, "Авторы Numeon", kFaceMsSansSerif, 12, true, false,
-         Ink::WindowText, Qt::AlignLeft, 0},
+         Ink::WindowText, Qt::AlignLeft, 0, false},
         {&TAboutBox::email, "email", 53, 89, "E-mail: " NUMEON_MAKER_EMAIL, kFaceMsSansSerif, 11,
-         false, false, Ink::Blue, Qt::AlignLeft, 0},
+         false, false, Ink::Blue, Qt::AlignLeft, 0, true},
         {&TAboutBox::site, "site", 58, 105, NUMEON_MAKER_SITE, kFaceMsSansSerif, 11, false, false,
-         Ink::Blue, Qt::AlignHCenter, 0},
+         Ink::Blue, Qt::AlignHCenter, 0, true},
     };
     for (const LabelRow& entry : kLabels) {
         QLabel* label = new QLabel(Panel1);
+        if (entry.link)
+            presentAsLink(label);
+        else
+            presentAsParagraph(label);
         this->*entry.label = label;
         label->setObjectName(QString::fromLatin1(entry.name));
         label->move(entry.left, entry.top);
@@ -143,6 +151,8 @@ TAboutBox::TAboutBox(QWidget* parent)
         label->setText(QString::fromUtf8(entry.text));
         sizeToText(label, entry.wrapWidth);
     }
+
+    setAccessibleDescription(describeByLabels({ProductName, Version, Copyright, Comments, cr1, email, site}));
 
     for (QLabel* link : {email, site}) {
         link->setCursor(Qt::PointingHandCursor);

@@ -30,6 +30,7 @@
 #include "ui/calc/control_table.hpp"
 #include "ui/calc/etched_group_box.hpp"
 #include "ui/calc/key_map.hpp"
+#include "ui/calc/screen_reader.hpp"
 #include "ui/calc/status_hints.hpp"
 
 namespace numeon {
@@ -43,14 +44,6 @@ constexpr char kHelpFileName[] = "NUMEON.CHM";
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QFont fontOf(const ControlFont& f) { return pixelFont(kFaceMsSansSerif, f.pixelSize, f.bold); }
-
-// The focus sink: shows nothing, yet visible and enabled so that it can hold the
-// focus. A plain widget rather than an edit, because an edit would take Ctrl+C and
-// Ctrl+V for itself before the menu's shortcuts see them.
-class FocusSink : public QWidget {
-public:
-    explicit FocusSink(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::ClickFocus); }
-};
 
 // Check boxes and radio buttons with the text 4 pixels after the box, as the layout
 // was drawn; the toolkit's 6 would cut the last pixel of "Обрат." in its 53 pixels.
@@ -83,6 +76,7 @@ TfmCalc::TfmCalc(QWidget* parent) : QMainWindow(parent), calc_(*this) {
     openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     helpDirectory_ = QCoreApplication::applicationDirPath();
 
+    installFocusSinkAccessibility();
     buildControls();
     buildMenu();
     sb1 = new QStatusBar(this);
@@ -130,6 +124,8 @@ void TfmCalc::buildControls() {
     fitIndicator(stP);
     nameBracketIndicator();
     setTabOrder();
+    edHide->presentDisplay(edInOut);
+    announcer_ = new ScreenReaderAnnouncer(edHide);
 }
 
 QWidget* TfmCalc::createControl(const ControlRow& row) {
@@ -232,20 +228,18 @@ void TfmCalc::buildMenu() {
     mn1Help = bar->addMenu("&Справка");
     mn1Help->setObjectName("mn1Help");
     mn1Help->menuAction()->setStatusTip("Справка");
-    // The item shows F1 but does not own it: F1 belongs to the Help title first, whose
-    // press runs nothing. A hidden action eats the press; the release opens the help
-    // through the keyboard map, once per F1.
-    mn1HelpShow = mn1Help->addAction("С&правка\tF1");
+    // The item shows F1 as its shortcut, but the press of F1 runs nothing: the item
+    // swallows its own shortcut event, and the release opens the help through the
+    // keyboard map, once per F1. (Written into the caption, the key would also be read
+    // out as part of the item's name.)
+    mn1HelpShow = mn1Help->addAction("С&правка", QKeySequence(Qt::Key_F1));
     mn1HelpShow->setObjectName("mn1HelpShow");
+    mn1HelpShow->installEventFilter(this);
     connect(mn1HelpShow, &QAction::triggered, this, [this] { mn1HelpShowClick(mn1HelpShow); });
     QAction* about = mn1Help->addAction("&О программе...", QKeySequence("Ctrl+F1"));
     about->setObjectName("mn1HelpAbout");
     connect(about, &QAction::triggered, this, [this, about] { mn1HelpAboutClick(about); });
 
-    auto* f1Press = new QAction(this);
-    f1Press->setObjectName("mn1HelpTitleF1");
-    f1Press->setShortcut(QKeySequence(Qt::Key_F1));
-    addAction(f1Press);
 }
 
 void TfmCalc::ReadDecimalSeparator() {
@@ -278,10 +272,14 @@ bool TfmCalc::event(QEvent* event) {
 
 void TfmCalc::FormActivate() {
     calc_.ActivationReset();
+    announcer_->discard();
 }
 
 bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Shortcut:
+        if (watched == mn1HelpShow) return true;
+        break;
     case QEvent::KeyRelease:
         // Read only: the control's own handling of the release goes on afterwards.
         if (keyReleaseRoutes_.contains(watched)) keyReleased(static_cast<QKeyEvent*>(event));
@@ -369,7 +367,11 @@ void TfmCalc::ShowMessageBox(std::int32_t index, std::int32_t kind) {
     takeKeyboard(this);
 }
 
-void TfmCalc::DisplayTextChanged(const std::string& text) { edInOut->setText(QString::fromStdString(text)); }
+void TfmCalc::DisplayTextChanged(const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    edInOut->setText(shown);
+    announcer_->displayChanged(shown);
+}
 
 void TfmCalc::SetBracketCaption(const std::string& caption) {
     stP->setText(QString::fromStdString(caption));
@@ -380,7 +382,10 @@ void TfmCalc::SetBracketCaption(const std::string& caption) {
 // The indicator's caption carries a value, so what a screen reader hears must carry it
 // too: the count of open brackets, renewed with every caption.
 void TfmCalc::nameBracketIndicator() {
-    stP->setAccessibleName(QStringLiteral("%1: %2").arg(qs(kBracketIndicatorName)).arg(calc_.OpenBrackets()));
+    const int open = calc_.OpenBrackets();
+    stP->setAccessibleName(QStringLiteral("%1: %2").arg(qs(kBracketIndicatorName)).arg(open));
+    if (open != spokenOpenBrackets_ && announcer_) announcer_->stateChanged(stP->accessibleName());
+    spokenOpenBrackets_ = open;
 }
 
 void TfmCalc::SetFunctionCaptions(const FunctionCaptions& captions) {
@@ -428,8 +433,15 @@ void TfmCalc::btSquareClick(QObject*) { calc_.FunctionSquare(); }
 void TfmCalc::btLogNClick(QObject*) { calc_.FunctionLogN(); }
 void TfmCalc::btPiClick(QObject*) { calc_.ConstantPi(); }
 void TfmCalc::biEClick(QObject*) { calc_.ConstantE(); }
-void TfmCalc::cbInvClick(QObject*) { calc_.SetInverse(cbInv->isChecked()); }
-void TfmCalc::rgDegClick(QObject*) { calc_.SetAngleUnit(static_cast<AngleUnit>(rgDegItems->checkedId())); }
+void TfmCalc::cbInvClick(QObject*) {
+    calc_.SetInverse(cbInv->isChecked());
+    if (announcer_) announcer_->stateChanged(QString::fromUtf8(kSpokenInverse[calc_.Inverse() ? 1 : 0]));
+}
+void TfmCalc::rgDegClick(QObject*) {
+    calc_.SetAngleUnit(static_cast<AngleUnit>(rgDegItems->checkedId()));
+    // The group's first selection is made while the window is being built.
+    if (announcer_) announcer_->stateChanged(QString::fromUtf8(kSpokenAngleUnit[static_cast<int>(calc_.Unit())]));
+}
 
 void TfmCalc::mn1EditCopyClick(QObject*) { QGuiApplication::clipboard()->setText(QString::fromStdString(calc_.CopyText())); }
 

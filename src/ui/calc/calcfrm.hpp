@@ -25,7 +25,9 @@ class QUrl;
 
 namespace numeon {
 
+class FocusSink;
 class LayoutColours;
+class ScreenReaderAnnouncer;
 class StatusHints;
 struct ControlRow;
 class TAboutBox;
@@ -119,7 +121,7 @@ private:
     QStyle* compactLabels_ = nullptr;
     QStatusBar* sb1 = nullptr;
     QLineEdit* edInOut = nullptr;
-    QWidget* edHide = nullptr;
+    FocusSink* edHide = nullptr;
     QLabel* stP = nullptr;
     QCheckBox* cbInv = nullptr;
     QGroupBox* rgDeg = nullptr;
@@ -129,6 +131,8 @@ private:
     QHash<QString, QWidget*> controls_;
     QSet<QObject*> keyReleaseRoutes_;  // controls whose key releases feed the keyboard map
     std::unique_ptr<StatusHints> hints_;
+    ScreenReaderAnnouncer* announcer_ = nullptr;  // owned by edHide
+    int spokenOpenBrackets_ = 0;
     TAboutBox* aboutBox_ = nullptr;
     std::unique_ptr<TAboutBox> ownAboutBox_;
     UrlOpener openUrl_;

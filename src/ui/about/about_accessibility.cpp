@@ -1,0 +1,94 @@
+#include "ui/about/about_accessibility.hpp"
+
+#include "ui/shared/accessible_renewal.hpp"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace numeon {
+namespace {
+
+constexpr char kPresentedRole[] = "numeonAccessibleRole";
+
+QString plainText(const QLabel* label) {
+    return label->text().replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+}
+
+// A label as one text of the window: a paragraph or a link, named by its text.
+class PresentedLabel : public QAccessibleWidget {
+public:
+    PresentedLabel(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Name) return plainText(static_cast<QLabel*>(widget()));
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        if (role() == QAccessible::Link) return {pressAction()};
+        return {};
+    }
+
+    void doAction(const QString& action) override {
+        if (role() != QAccessible::Link || action != pressAction()) return;
+        // A left press and release in the middle of the label: the click a mouse makes.
+        QWidget* label = widget();
+        const QPointF centre = QRectF(label->rect()).center();
+        const QPointF global = label->mapToGlobal(centre);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+            QMouseEvent click(type, centre, global, Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(label, &click);
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* presentedLabelFactory(const QString&, QObject* object) {
+    auto* label = qobject_cast<QLabel*>(object);
+    if (!label) return nullptr;
+    const QVariant role = label->property(kPresentedRole);
+    if (!role.isValid()) return nullptr;
+    return new PresentedLabel(label, static_cast<QAccessible::Role>(role.toInt()));
+}
+
+void present(QLabel* label, QAccessible::Role role) {
+    static const bool installed = [] {
+        QAccessible::installFactory(presentedLabelFactory);
+        return true;
+    }();
+    (void)installed;
+    label->setProperty(kPresentedRole, static_cast<int>(role));
+    renewAccessibleInterface(label, role);
+}
+
+}  // namespace
+
+void presentAsLink(QLabel* label) { present(label, QAccessible::Link); }
+
+void presentAsParagraph(QLabel* label) { present(label, QAccessible::Paragraph); }
+
+QString describeByLabels(const QList<QLabel*>& labels) {
+    QList<QLabel*> ordered = labels;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const QLabel* a, const QLabel* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList lines;
+    int lineTop = -1;
+    for (const QLabel* label : ordered) {
+        if (label->y() == lineTop)
+            lines.back() += u' ' + plainText(label);
+        else
+            lines.append(plainText(label));
+        lineTop = label->y();
+    }
+    return lines.join(QStringLiteral(". "));
+}
+
+}  // namespace numeon

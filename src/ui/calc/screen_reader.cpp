@@ -1,0 +1,168 @@
+#include "ui/calc/screen_reader.hpp"
+
+#include "ui/shared/accessible_renewal.hpp"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <utility>
+
+namespace numeon {
+namespace {
+
+// The sink as assistive technologies see it: a read-only single-line text with the
+// display's text and place. The text interface is what a screen reader reads when it
+// comes to the sink or is asked where it is.
+class FocusSinkAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit FocusSinkAccessible(FocusSink* sink) : QAccessibleWidget(sink, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name: return QString::fromUtf8(kSpokenDisplayName);
+        case QAccessible::Description: return sink()->announcement();
+        case QAccessible::Value: return shown();
+        default: return QAccessibleWidget::text(kind);
+        }
+    }
+
+    // Where the display is: a zero-width rectangle would leave a magnifier or a
+    // screen reader's review of the screen nowhere to go.
+    QRect rect() const override {
+        const QLineEdit* display = sink()->display();
+        if (!display) return QAccessibleWidget::rect();
+        return QRect(display->mapToGlobal(QPoint(0, 0)), display->size());
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Read-only text without a caret or a selection of its own.
+    QString text(int start, int end) const override { return shown().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    FocusSink* sink() const { return static_cast<FocusSink*>(widget()); }
+    QString shown() const { return sink()->display() ? sink()->display()->text() : QString(); }
+};
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// The AT-SPI event "the description of this object is now `description`", sent on the
+// toolkit's own connection to the accessibility bus. This Qt's bridge sends the event
+// with the object itself where the new text belongs, so a screen reader has nothing
+// to say; the event is the bridge's in every other part: the object's path, the
+// object-event interface, and the arguments type, detail1, detail2, any_data and an
+// empty property map.
+void sendDescriptionChanged(QWidget* widget, const QString& description) {
+    QDBusConnection bus(QStringLiteral("a11y"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (!bus.isConnected() || !iface) return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
+    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                                     QStringLiteral("PropertyChange"));
+    signal.setArguments({QStringLiteral("accessible-description"), 0, 0,
+                         QVariant::fromValue(QDBusVariant(description)), QVariantMap()});
+    bus.send(signal);
+}
+#endif
+
+QAccessibleInterface* focusSinkFactory(const QString&, QObject* object) {
+    if (auto* sink = dynamic_cast<FocusSink*>(object)) return new FocusSinkAccessible(sink);
+    return nullptr;
+}
+
+}  // namespace
+
+FocusSink::FocusSink(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::ClickFocus);
+    renewAccessibleInterface(this, QAccessible::EditableText);
+}
+
+void FocusSink::announce(const QString& text) {
+    if (text.isEmpty()) return;
+    lastAnnouncement_ = text;
+    if (!QAccessible::isActive()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(this, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    // This Qt has no announcement event. Screen readers speak a new description of the
+    // object that has the focus; the sink holds the text for the moment of the
+    // announcement and is emptied again at once, so that the same text can be said
+    // twice in a row and nothing stale is read out with the display later.
+    announcement_ = text;
+    sendDescriptionChanged(this, text);
+    announcement_.clear();
+    sendDescriptionChanged(this, QString());
+#endif
+}
+
+void installFocusSinkAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(focusSinkFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+ScreenReaderAnnouncer::ScreenReaderAnnouncer(FocusSink* sink) : QObject(sink), sink_(sink) {}
+
+void ScreenReaderAnnouncer::displayChanged(const QString& text) {
+    display_ = text;
+    schedule();
+}
+
+void ScreenReaderAnnouncer::stateChanged(const QString& text) {
+    states_.removeAll(text);
+    states_.append(text);
+    schedule();
+}
+
+void ScreenReaderAnnouncer::schedule() {
+    if (std::exchange(scheduled_, true)) return;
+    QTimer::singleShot(0, this, [this] { flush(); });
+}
+
+void ScreenReaderAnnouncer::discard() {
+    display_ = QString();
+    states_.clear();
+}
+
+void ScreenReaderAnnouncer::flush() {
+    scheduled_ = false;
+    QStringList parts = states_;
+    if (!display_.isNull()) parts.prepend(display_);
+    display_ = QString();
+    states_.clear();
+    sink_->announce(parts.join(QStringLiteral(". ")));
+}
+
+}  // namespace numeon
