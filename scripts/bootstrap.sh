@@ -16,6 +16,10 @@ packages=(
   # the clipboard tools, a keyboard with its own keymap, a JSON reader for sway's
   # window tree, and what the test's virtual keyboard is built from
   qt6-wayland sway wl-clipboard wtype jq libwayland-dev libxkbcommon-dev xkb-data
+  # the screen reader the end-to-end tests listen through, with the accessibility bus,
+  # a window manager for it to follow the focus, the session bus, and the Python
+  # bindings that drive the program's accessibility actions
+  orca at-spi2-core openbox dbus-daemon python3-pyatspi
   # fonts standing in for the Windows faces of the layout
   fonts-liberation fonts-dejavu-core
   # the Russian locale, for the comma decimal separator

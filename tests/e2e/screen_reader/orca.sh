@@ -1,0 +1,76 @@
+# The screen reader for the end-to-end tests: Orca, as Debian ships it, on the private
+# X server of backend_x11.sh, with a window manager and the accessibility bus of the
+# test's own D-Bus session (run.sh starts the test inside dbus-run-session).
+#
+# Orca runs with its default (desktop) keyboard layout and its speech on, through a
+# speech server that makes no sound (silent_speech.py). Every utterance lands in its
+# debug log as a line "SPEECH OUTPUT: '<text>'...": that log is what the tests listen to.
+
+orca_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+orca_log=""
+orca_pid=""
+orca_wm_pid=""
+orca_bus_pid=""
+orca_mark=0
+
+orca_require_tools() { e2e_require orca openbox dbus-run-session /usr/bin/python3 /usr/libexec/at-spi-bus-launcher; }
+
+orca_started() { grep -q 'ORCA: Startup complete' "$orca_log" 2>/dev/null; }
+
+# Starts the accessibility bus, the window manager and Orca, and waits until Orca says
+# it is ready. Needs DISPLAY and the test's D-Bus session.
+orca_start() {
+    step "start Orca"
+    [[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || fail "no D-Bus session (run through run.sh)"
+    local home=$e2e_tmp/orca-home
+    mkdir -p "$home/.local/share"
+    cp -r "$orca_dir/orca_home" "$home/.local/share/orca"
+    orca_log=$e2e_tmp/orca.log
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$e2e_tmp/at-spi.log" 2>&1 &
+    orca_bus_pid=$!
+    openbox >"$e2e_tmp/openbox.log" 2>&1 &
+    orca_wm_pid=$!
+    HOME=$home LANG=ru_RU.UTF-8 PYTHONPATH=$orca_dir \
+        orca --replace --debug-file="$orca_log" >"$e2e_tmp/orca.out" 2>&1 &
+    orca_pid=$!
+    e2e_poll "$E2E_START_TIMEOUT" orca_started || fail "Orca did not start: $(tail -n 5 "$e2e_tmp/orca.out")"
+}
+
+orca_stop() {
+    e2e_stop_process "$orca_pid"
+    e2e_stop_process "$orca_wm_pid"
+    e2e_stop_process "$orca_bus_pid"
+}
+
+# What Orca said since the last mark, one utterance a line.
+spoken_since_mark() {
+    tail -n +"$((orca_mark + 1))" "$orca_log" | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p"
+}
+
+# Starts listening afresh: what was said so far no longer counts.
+mark_speech() { orca_mark=$(wc -l <"$orca_log"); }
+
+orca_said() { spoken_since_mark | grep -qxF -- "$1"; }
+orca_said_part() { spoken_since_mark | grep -qF -- "$1"; }
+
+# Waits until Orca says exactly this utterance (since the last mark).
+expect_spoken() {
+    e2e_poll "$E2E_TIMEOUT" orca_said "$1" ||
+        fail "Orca did not say '$1'; it said: $(spoken_since_mark | paste -sd '|')"
+}
+
+# Waits until an utterance of Orca contains this text (since the last mark).
+expect_spoken_part() {
+    e2e_poll "$E2E_TIMEOUT" orca_said_part "$1" ||
+        fail "Orca said nothing with '$1'; it said: $(spoken_since_mark | paste -sd '|')"
+}
+
+# The lines of "role|name|actions" of the calculator's objects named NAME.
+accessible() { /usr/bin/python3 "$orca_dir/atspi.py" describe "$1" 2>&1; }
+
+# Runs the first accessibility action of the object named NAME, as a screen reader's
+# "activate" command does.
+accessible_action() { /usr/bin/python3 "$orca_dir/atspi.py" do "$1" || fail "no action for '$1'"; }
+
+# The lines of "role|name|actions" of the calculator's objects of a role ("link").
+accessible_of_role() { /usr/bin/python3 "$orca_dir/atspi.py" role "$1" 2>&1; }
