@@ -1,6 +1,7 @@
 #include "ui/about/aboutfrm.hpp"
 #include "ui/shared/resources.hpp"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
@@ -328,6 +329,43 @@ TEST_F(AboutBoxTest, ClickingALinkOpensItAndKeepsTheBoxOpen) {
         sendMouse(link, QEvent::MouseButtonRelease, {link->width() + 20, 2}, Qt::LeftButton);
         EXPECT_TRUE(opened.empty());
     }
+}
+
+// To assistive technologies the links are links, named by their text, whose one action
+// opens them as a click does; the other texts are paragraphs, and the window describes
+// itself with all its texts in reading order, so that a screen reader reads them when
+// it opens. Nothing of this takes the keyboard focus.
+TEST_F(AboutBoxTest, AssistiveTechnologiesGetLinksAndAllTexts) {
+    struct LinkCase {
+        const char* name;
+        QString url;
+    };
+    const LinkCase cases[] = {{"email", kEmailUrl}, {"site", kSiteUrl}};
+    box.show();
+    for (const LinkCase& c : cases) {
+        auto* link = part<QLabel>(c.name);
+        if (!link) continue;
+        SCOPED_TRACE(c.name);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(link);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Link);
+        EXPECT_EQ(iface->text(QAccessible::Name), link->text());
+        ASSERT_NE(iface->actionInterface(), nullptr);
+        const QStringList actions = iface->actionInterface()->actionNames();
+        ASSERT_EQ(actions, QStringList{QAccessibleActionInterface::pressAction()});
+        opened.clear();
+        iface->actionInterface()->doAction(actions.first());
+        EXPECT_EQ(opened, std::vector<QString>{c.url});
+        EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+    }
+    for (const char* name : {"ProductName", "Version", "Copyright", "Comments", "cr1"}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(part<QLabel>(name));
+        ASSERT_NE(iface, nullptr) << name;
+        EXPECT_EQ(iface->role(), QAccessible::Paragraph) << name;
+    }
+    const QString description = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description);
+    EXPECT_EQ(description, QString::fromUtf8("Numeon. Версия 1.1. Простой удобный калькулятор. © 2026 Авторы Numeon. "
+                                             "E-mail: " NUMEON_MAKER_EMAIL ". " NUMEON_MAKER_SITE));
 }
 
 }  // namespace

@@ -384,7 +384,8 @@ void TfmCalc::SetBracketCaption(const std::string& caption) {
 void TfmCalc::nameBracketIndicator() {
     const int open = calc_.OpenBrackets();
     stP->setAccessibleName(QStringLiteral("%1: %2").arg(qs(kBracketIndicatorName)).arg(open));
-    if (open != spokenOpenBrackets_ && announcer_) announcer_->stateChanged(stP->accessibleName());
+    if (open != spokenOpenBrackets_ && announcer_)
+        announcer_->stateChanged(ScreenReaderAnnouncer::State::OpenBrackets, stP->accessibleName());
     spokenOpenBrackets_ = open;
 }
 
@@ -435,12 +436,16 @@ void TfmCalc::btPiClick(QObject*) { calc_.ConstantPi(); }
 void TfmCalc::biEClick(QObject*) { calc_.ConstantE(); }
 void TfmCalc::cbInvClick(QObject*) {
     calc_.SetInverse(cbInv->isChecked());
-    if (announcer_) announcer_->stateChanged(QString::fromUtf8(kSpokenInverse[calc_.Inverse() ? 1 : 0]));
+    if (announcer_)
+        announcer_->stateChanged(ScreenReaderAnnouncer::State::Inverse,
+                                 QString::fromUtf8(kSpokenInverse[calc_.Inverse() ? 1 : 0]));
 }
 void TfmCalc::rgDegClick(QObject*) {
     calc_.SetAngleUnit(static_cast<AngleUnit>(rgDegItems->checkedId()));
     // The group's first selection is made while the window is being built.
-    if (announcer_) announcer_->stateChanged(QString::fromUtf8(kSpokenAngleUnit[static_cast<int>(calc_.Unit())]));
+    if (announcer_)
+        announcer_->stateChanged(ScreenReaderAnnouncer::State::AngleUnit,
+                                 QString::fromUtf8(kSpokenAngleUnit[static_cast<int>(calc_.Unit())]));
 }
 
 void TfmCalc::mn1EditCopyClick(QObject*) { QGuiApplication::clipboard()->setText(QString::fromStdString(calc_.CopyText())); }

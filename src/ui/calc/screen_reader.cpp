@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTimer>
 
 #include <utility>
@@ -140,9 +141,9 @@ void ScreenReaderAnnouncer::displayChanged(const QString& text) {
     schedule();
 }
 
-void ScreenReaderAnnouncer::stateChanged(const QString& text) {
-    states_.removeAll(text);
-    states_.append(text);
+void ScreenReaderAnnouncer::stateChanged(State state, const QString& text) {
+    std::erase_if(states_, [state](const auto& earlier) { return earlier.first == state; });
+    states_.emplace_back(state, text);
     schedule();
 }
 
@@ -158,8 +159,9 @@ void ScreenReaderAnnouncer::discard() {
 
 void ScreenReaderAnnouncer::flush() {
     scheduled_ = false;
-    QStringList parts = states_;
-    if (!display_.isNull()) parts.prepend(display_);
+    QStringList parts;
+    if (!display_.isNull()) parts.append(display_);
+    for (const auto& [state, text] : states_) parts.append(text);
     display_ = QString();
     states_.clear();
     sink_->announce(parts.join(QStringLiteral(". ")));

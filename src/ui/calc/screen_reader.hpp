@@ -11,8 +11,10 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 class QLineEdit;
 
@@ -59,9 +61,12 @@ class ScreenReaderAnnouncer : public QObject {
 public:
     explicit ScreenReaderAnnouncer(FocusSink* sink);
 
+    // What besides the display can change; a later change of one replaces an earlier.
+    enum class State { Inverse, AngleUnit, OpenBrackets };
+
     void displayChanged(const QString& text);
     // A switch or a count that changed, said as `text`, after the display's value.
-    void stateChanged(const QString& text);
+    void stateChanged(State state, const QString& text);
     // Forgets what was gathered: the window's first showing reads the display whole.
     void discard();
 
@@ -70,8 +75,8 @@ private:
     void flush();
 
     FocusSink* sink_;
-    QString display_;     // the new display text, if it changed
-    QStringList states_;  // in the order they changed
+    QString display_;                              // the new display text, if it changed
+    std::vector<std::pair<State, QString>> states_;  // in the order they changed
     bool scheduled_ = false;
 };
 
