@@ -1,9 +1,11 @@
 // The windows under light and dark colour schemes. Every text is measured on the rendered
 // pixels: what lies behind it is the colour that covers most of its area, its ink the
 // pixel that stands out most from that (one fully inside a glyph); the two must reach
-// WCAG's 4.5:1. A dark scheme must give dark windows, also when it arrives while the
-// program runs, and the pictures must stand out on every scheme. The screenshots in docs/
-// must show the windows as they are.
+// WCAG's 4.5:1. The outlines that show the state of a control (a check box's box, a
+// radio button's circle, a group frame) must stand out from the window at 3:1 on a dark
+// scheme. A dark scheme must give dark windows, also when it arrives while the program
+// runs, and the pictures must stand out on every scheme. The screenshots in docs/ must
+// show the windows as they are.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -128,9 +130,9 @@ struct Measured {
     double contrast;
 };
 
-Measured measure(const QImage& image, QRect area) {
+// The pixel of an area that stands out most from a background.
+Measured standingOut(const QImage& image, QRect area, const QColor& background) {
     area &= image.rect();
-    const QColor background = dominantColour(image, area);
     Measured m{background, background, 1.0};
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
@@ -138,6 +140,10 @@ Measured measure(const QImage& image, QRect area) {
             if (const double c = contrastRatio(pixel, background); c > m.contrast) m = {background, pixel, c};
         }
     return m;
+}
+
+Measured measure(const QImage& image, const QRect& area) {
+    return standingOut(image, area, dominantColour(image, area & image.rect()));
 }
 
 std::string nameOf(const QWidget* w, const QString& text) {
@@ -196,6 +202,46 @@ void expectEveryTextReads(QWidget* window, const char* windowName) {
                                             m.ink.name().toStdString() + " on " +
                                             m.background.name().toStdString() + ")");
     }
+}
+
+// --- measuring the outlines of controls --------------------------------------------------
+
+struct ControlPart {
+    QWidget* control;
+    std::string name;
+    QRect rect;  // in the window's coordinates
+};
+
+// Where the parts of a window's controls that show their state or their extent are drawn:
+// the box of an unticked check box and the empty circle of a radio button (their whole
+// indicator: its border or its fill may be what shows it), and each edge of a group
+// frame below its title (a band two pixels wide: an etched frame is two lines).
+std::vector<ControlPart> outlinesOf(QWidget* window) {
+    std::vector<ControlPart> parts;
+    auto add = [&](QWidget* w, const char* part, const QRect& rect) {
+        parts.push_back({w, nameOf(w, part), QRect(w->mapTo(window, rect.topLeft()), rect.size())});
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != window) continue;
+        const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+        if (check || qobject_cast<QRadioButton*>(w)) {
+            auto* button = static_cast<QAbstractButton*>(w);
+            if (button->isChecked()) continue;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            add(w, check ? "box" : "circle",
+                w->style()->subElementRect(check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator,
+                                           &option, w));
+        } else if (qobject_cast<QGroupBox*>(w)) {
+            constexpr int kBand = 2;
+            const int top = w->fontMetrics().height();
+            const int height = w->height() - top;
+            add(w, "left edge", QRect(0, top, kBand, height));
+            add(w, "right edge", QRect(w->width() - kBand, top, kBand, height));
+            add(w, "bottom edge", QRect(0, w->height() - kBand, w->width(), kBand));
+        }
+    }
+    return parts;
 }
 
 // How many pixels of two pictures differ in colour; all of them if the sizes differ.
@@ -319,6 +365,41 @@ TEST_P(ColourSchemeTest, PicturesStandOut) {
         icon.fill(titleBar);
         QPainter(&icon).drawPixmap(2, 2, applicationIcon().pixmap(size));
         EXPECT_GE(measure(icon, icon.rect()).contrast, 3.0) << size << " px";
+    }
+}
+
+// The box of the inverse switch, the empty circle of an angle unit and the edges of the
+// group frames stand out from the window colour beside them at WCAG's 3:1 for the parts
+// of a control that show its state, on the rendering: at rest, and the box and the circle
+// also while they show the keyboard focus. At rest on the light scheme the style's own
+// outlines are kept as drawn (the screenshots hold them); their figures are recorded.
+TEST_P(ColourSchemeTest, ControlOutlinesStandOut) {
+    Windows windows;
+    const QColor window = QApplication::palette().color(QPalette::Button);
+    auto check = [&](const ControlPart& part, const char* state, bool required) {
+        const QImage image = windows.calc.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const Measured m = standingOut(image, part.rect, window);
+        const std::string name = part.name + ", " + state;
+        if (required) {
+            EXPECT_GE(m.contrast, kGraphicsContrast)
+                << name << ": " << m.ink.name().toStdString() << " on " << window.name().toStdString();
+        }
+        ::testing::Test::RecordProperty(name, QString::number(m.contrast, 'f', 2).toStdString() + " (" +
+                                                  m.ink.name().toStdString() + " on " +
+                                                  window.name().toStdString() + ")");
+    };
+    const std::vector<ControlPart> parts = outlinesOf(&windows.calc);
+    ASSERT_EQ(parts.size(), 11u) << "a box, an empty circle and three frames of three edges each";
+    for (const ControlPart& part : parts) check(part, "at rest", GetParam().dark);
+
+    windows.calc.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&windows.calc));
+    windows.calc.setAttribute(Qt::WA_KeyboardFocusChange);  // as after a Tab
+    for (const ControlPart& part : parts) {
+        if (qobject_cast<QGroupBox*>(part.control)) continue;
+        part.control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(part.control->hasFocus()) << part.name;
+        check(part, "focused", true);
     }
 }
 

@@ -121,6 +121,7 @@ void TfmCalc::buildControls() {
         if (row.routesKeyRelease || row.kind == ControlKind::Button) w->installEventFilter(this);
         controls_.insert(qs(row.name), w);
     }
+    colours_->outlineControls(Panel2);
     fitIndicator(stP);
     nameBracketIndicator();
     setTabOrder();

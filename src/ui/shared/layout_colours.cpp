@@ -1,8 +1,11 @@
 #include "ui/shared/layout_colours.hpp"
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,20 +34,25 @@ double relativeLuminance(const QColor& c) {
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
+QColor asIs(const QColor& colour) { return colour; }
+
 // The colour's hue and saturation at the least change of lightness, away from the
-// background, that reaches the wanted contrast; white or black if none does.
-QColor awayFrom(const QColor& colour, const QColor& background, double wanted) {
+// background, at which what is drawn of it reaches the wanted contrast; white or black if
+// none does.
+QColor awayFrom(const QColor& colour, const QColor& background, double wanted,
+                QColor (*drawn)(const QColor&) = asIs) {
     const bool lighter = contrastRatio(Qt::white, background) >= contrastRatio(Qt::black, background);
     const QColor hsl = colour.toHsl();
     auto at = [&](float lightness) {
         return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness).toRgb();
     };
+    auto reaches = [&](float lightness) { return contrastRatio(drawn(at(lightness)), background) >= wanted; };
     float near = hsl.lightnessF();
     float far = lighter ? 1.0f : 0.0f;
-    if (contrastRatio(at(far), background) < wanted) return at(far);
+    if (!reaches(far)) return at(far);
     for (int step = 0; step < 16; ++step) {
         const float middle = (near + far) / 2;
-        (contrastRatio(at(middle), background) >= wanted ? far : near) = middle;
+        (reaches(middle) ? far : near) = middle;
     }
     return at(far);
 }
@@ -59,6 +67,33 @@ std::pair<QPalette::ColorRole, QPalette::ColorRole> textRolesOf(const QWidget* w
     if (qobject_cast<const QPushButton*>(widget)) return {QPalette::ButtonText, QPalette::Button};
     if (qobject_cast<const QLineEdit*>(widget)) return {QPalette::Text, QPalette::Base};
     return {QPalette::WindowText, QPalette::Window};
+}
+
+// How Fusion draws the outlines of the controls, from roles of their own palettes: the box
+// of a check box and the circle of a radio button in shades of the control's Window
+// colour, which serves nothing else there (neither paints a background of its own), and
+// in a shade of Highlight while the control shows the keyboard focus (as is its focus
+// frame). The etched frame of a group box is drawn in Light, with Dark beside it as its
+// shadow; the toolkit's own group frame is a picture, which Light leaves alone.
+QColor checkBoxBorder(const QColor& window) { return window.darker(140).lighter(110); }
+QColor radioCircle(const QColor& window) { return window.darker(150); }
+QColor focusOutline(const QColor& highlight) {
+    QColor outline = highlight.darker(125);
+    if (outline.value() > 160) outline.setHsl(outline.hue(), outline.saturation(), 160);
+    return outline;
+}
+
+constexpr OutlineRole kCheckBoxOutline[] = {{QPalette::Window, checkBoxBorder},
+                                            {QPalette::Highlight, focusOutline}};
+constexpr OutlineRole kRadioButtonOutline[] = {{QPalette::Window, radioCircle},
+                                               {QPalette::Highlight, focusOutline}};
+constexpr OutlineRole kGroupBoxOutline[] = {{QPalette::Light, asIs}};
+
+std::span<const OutlineRole> outlineRolesOf(const QWidget* widget) {
+    if (qobject_cast<const QCheckBox*>(widget)) return kCheckBoxOutline;
+    if (qobject_cast<const QRadioButton*>(widget)) return kRadioButtonOutline;
+    if (qobject_cast<const QGroupBox*>(widget)) return kGroupBoxOutline;
+    return {};
 }
 
 }  // namespace
@@ -95,6 +130,15 @@ void LayoutColours::setInk(QWidget* widget, Ink ink) {
     applyInk(inked_.back());
 }
 
+void LayoutColours::outlineControls(QWidget* area) {
+    for (QWidget* widget : area->findChildren<QWidget*>()) {
+        const std::span<const OutlineRole> roles = outlineRolesOf(widget);
+        if (roles.empty()) continue;
+        outlined_.push_back({widget, roles});
+        applyOutline(outlined_.back());
+    }
+}
+
 bool LayoutColours::eventFilter(QObject* watched, QEvent* event) {
     // A new application palette reaches the window as a palette change, and so does the
     // window colour set below; setting the same colours again changes nothing.
@@ -112,6 +156,7 @@ void LayoutColours::apply() {
         window_->setPalette(face);
     }
     for (const Inked& inked : inked_) applyInk(inked);
+    for (const Outlined& outlined : outlined_) applyOutline(outlined);
 }
 
 void LayoutColours::applyInk(const Inked& inked) const {
@@ -123,6 +168,32 @@ void LayoutColours::applyInk(const Inked& inked) const {
     if (palette.isBrushSet(QPalette::Active, inked.text) && palette.color(inked.text) == colour) return;
     palette.setColor(inked.text, colour);
     inked.widget->setPalette(palette);
+}
+
+void LayoutColours::applyOutline(const Outlined& outlined) const {
+    QWidget* widget = outlined.widget;
+    if (!widget) return;
+    // On a light palette the style's own outlines are kept and nothing is computed; roles
+    // set under a dark one are given back to the parent. A palette of only the adjusted
+    // roles leaves everything else to come from the parent.
+    const QPalette& scheme = window_->palette();
+    QPalette adjusted;
+    if (isDarkScheme(scheme)) {
+        const QColor window = scheme.color(QPalette::Window);
+        for (const OutlineRole& r : outlined.roles) {
+            const QColor own = scheme.color(r.role);
+            if (contrastRatio(r.drawn(own), window) < kGraphicsContrast)
+                adjusted.setColor(r.role, awayFrom(own, window, kAdjustedGraphicsContrast, r.drawn));
+        }
+    }
+    // (A widget's palette marks only its own roles as set, not those it inherits.)
+    const QPalette& own = widget->palette();
+    const bool unchanged = own.resolveMask() == adjusted.resolveMask() &&
+                           std::ranges::all_of(outlined.roles, [&](const OutlineRole& r) {
+                               return !adjusted.isBrushSet(QPalette::Active, r.role) ||
+                                      own.color(r.role) == adjusted.color(r.role);
+                           });
+    if (!unchanged) widget->setPalette(adjusted);
 }
 
 }  // namespace numeon
