@@ -12,6 +12,8 @@ orca_pid=""
 orca_wm_pid=""
 orca_bus_pid=""
 orca_mark=0
+# Orca takes a few seconds to start on an idle machine, many more on a loaded one.
+readonly ORCA_START_TIMEOUT=60
 
 orca_require_tools() { e2e_require orca openbox dbus-run-session /usr/bin/python3 /usr/libexec/at-spi-bus-launcher; }
 
@@ -30,10 +32,13 @@ orca_start() {
     orca_bus_pid=$!
     openbox >"$e2e_tmp/openbox.log" 2>&1 &
     orca_wm_pid=$!
+    # Orca runs once per user: it refuses to start beside another Orca of the same
+    # user (CTest runs these tests one at a time), and is not asked to replace one,
+    # which would kill the screen reader of a developer running the tests.
     HOME=$home LANG=ru_RU.UTF-8 PYTHONPATH=$orca_dir \
-        orca --replace --debug-file="$orca_log" >"$e2e_tmp/orca.out" 2>&1 &
+        orca --debug-file="$orca_log" >"$e2e_tmp/orca.out" 2>&1 &
     orca_pid=$!
-    e2e_poll "$E2E_START_TIMEOUT" orca_started || fail "Orca did not start: $(tail -n 5 "$e2e_tmp/orca.out")"
+    e2e_poll "$ORCA_START_TIMEOUT" orca_started || fail "Orca did not start: $(tail -n 5 "$e2e_tmp/orca.out")"
 }
 
 orca_stop() {
