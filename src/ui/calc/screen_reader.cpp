@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -111,18 +112,23 @@ void FocusSink::announce(const QString& text) {
     if (text.isEmpty()) return;
     lastAnnouncement_ = text;
     if (!QAccessible::isActive()) return;
+    // Said through the control that has the focus, which is what a screen reader listens
+    // to: the sink between commands, a push button when Tab and Space ran the command.
+    QWidget* speaker = QApplication::focusWidget();
+    if (!speaker || speaker->window() != window()) speaker = this;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(this, text);
+    QAccessibleAnnouncementEvent event(speaker, text);
     QAccessible::updateAccessibility(&event);
 #else
     // This Qt has no announcement event. Screen readers speak a new description of the
-    // object that has the focus; the sink holds the text for the moment of the
-    // announcement and is emptied again at once, so that the same text can be said
-    // twice in a row and nothing stale is read out with the display later.
-    announcement_ = text;
-    sendDescriptionChanged(this, text);
+    // object that has the focus: the text is sent as one, and at once the description
+    // the control really has, so that the same text can be said twice in a row and
+    // nothing stale is kept. The sink reports the text as its description meanwhile.
+    if (speaker == this) announcement_ = text;
+    sendDescriptionChanged(speaker, text);
     announcement_.clear();
-    sendDescriptionChanged(this, QString());
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(speaker))
+        sendDescriptionChanged(speaker, iface->text(QAccessible::Description));
 #endif
 }
 
