@@ -32,6 +32,7 @@ e2e_open_log=""
 main_window=""  # the id of the calculator's window, once started
 declare -A e2e_keycode=()
 declare -a e2e_app_env=()
+declare -a e2e_extra_app_env=()  # what a scenario adds to the program's environment
 declare -a e2e_step_times=()
 e2e_step_started=0
 
@@ -79,6 +80,7 @@ e2e_stop_process() {
 
 e2e_cleanup() {
     e2e_stop_process "$e2e_app_pid"
+    declare -F e2e_a11y_stop >/dev/null && e2e_a11y_stop
     e2e_backend_stop
     [[ -n $e2e_tmp ]] && rm -rf "$e2e_tmp"
 }
@@ -198,7 +200,7 @@ EOF
     e2e_app_log=$e2e_tmp/numeon.log
     e2e_app_environment
     env -i HOME="$e2e_tmp/home" PATH="$bin:/usr/bin:/bin" LANG=ru_RU.UTF-8 \
-        XDG_RUNTIME_DIR="$e2e_tmp/runtime" "${e2e_app_env[@]}" \
+        XDG_RUNTIME_DIR="$e2e_tmp/runtime" "${e2e_app_env[@]}" "${e2e_extra_app_env[@]}" \
         "$dir/numeon" </dev/null >"$e2e_app_log" 2>&1 &
     e2e_app_pid=$!
     local wid

@@ -7,6 +7,7 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/harness.sh"
+source "$here/accessibility_bus.sh"
 source "$here/scenarios.sh"
 
 (($# >= 3)) || { echo "usage: $0 <numeon binary> x11|wayland <scenario> [virtual_keyboard]" >&2; exit 2; }

@@ -258,3 +258,19 @@ scenario_own_keymap() {
     type_text E
     expect_display "2,71828182845905"
 }
+
+# What assistive technologies are told, over the accessibility bus: the focus rests on
+# "Результат", the display's stand-in, and each command announces what it changed.
+scenario_accessibility_bus() {
+    start_accessibility_bus
+    start_app
+    expect_heard "focus|text|Результат"
+    step "2 + 3 x 4 ="
+    keys KP_2 KP_Add KP_3 KP_Multiply KP_4 KP_Enter
+    expect_heard "said|14"
+    step "I, D"
+    keys i
+    expect_heard "said|Обратные функции включены"
+    keys d
+    expect_heard "said|Единица углов: радианы"
+}

@@ -4,6 +4,9 @@
     atspi.py describe NAME   prints "role|name|actions" of each object named NAME
     atspi.py role ROLE       the same for each object of the role ROLE ("link")
     atspi.py do NAME         runs the first action of the first object named NAME
+    atspi.py listen          prints, a line each as they come, "focus|role|name" for
+                             each object that takes the focus and "said|text" for each
+                             announcement (a new description or an announcement event)
 
 Objects are looked for in the application named Numeon, in every window it has open.
 """
@@ -40,7 +43,23 @@ def actions_of(obj):
     return [action.getName(i) for i in range(action.nActions)]
 
 
+def listen():
+    def heard(event):
+        if event.type.startswith("focus"):
+            print(f"focus|{event.source.getRoleName()}|{event.source.name}", flush=True)
+        elif isinstance(event.any_data, str) and event.any_data:
+            print(f"said|{event.any_data}", flush=True)
+
+    pyatspi.Registry.registerEventListener(
+        heard, "focus:", "object:property-change:accessible-description", "object:announcement")
+    print("listening", flush=True)
+    pyatspi.Registry.start()
+
+
 def main():
+    if sys.argv[1:] == ["listen"]:
+        listen()
+        return
     if len(sys.argv) != 3 or sys.argv[1] not in ("describe", "role", "do"):
         sys.exit(__doc__)
     command, argument = sys.argv[1:]
