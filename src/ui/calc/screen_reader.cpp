@@ -113,7 +113,7 @@ void FocusSink::announce(const QString& text) {
     lastAnnouncement_ = text;
     if (!QAccessible::isActive()) return;
     // Said through the control that has the focus, which is what a screen reader listens
-    // to: the sink between commands, a push button when Tab and Space ran the command.
+    // to: the sink between commands, or a push button that kept the focus after its own.
     QWidget* speaker = QApplication::focusWidget();
     if (!speaker || speaker->window() != window()) speaker = this;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
