@@ -41,8 +41,10 @@ orca_start() {
     e2e_poll "$ORCA_START_TIMEOUT" orca_started || fail "Orca did not start: $(tail -n 5 "$e2e_tmp/orca.out")"
 }
 
+# NUMEON_E2E_ORCA_LOG=FILE keeps Orca's log of a run there.
 orca_stop() {
     e2e_stop_process "$orca_pid"
+    [[ -n ${NUMEON_E2E_ORCA_LOG:-} && -s $orca_log ]] && cp "$orca_log" "$NUMEON_E2E_ORCA_LOG"
     e2e_stop_process "$orca_wm_pid"
     e2e_stop_process "$orca_bus_pid"
 }
