@@ -17,7 +17,8 @@ readonly ORCA_START_TIMEOUT=60
 
 orca_require_tools() { e2e_require orca openbox dbus-run-session /usr/bin/python3 /usr/libexec/at-spi-bus-launcher; }
 
-orca_started() { grep -q 'ORCA: Startup complete' "$orca_log" 2>/dev/null; }
+# Ready once it has said its first words (that the screen reader is on).
+orca_started() { grep -q 'SPEECH OUTPUT' "$orca_log" 2>/dev/null; }
 
 # Starts the accessibility bus, the window manager and Orca, and waits until Orca says
 # it is ready. Needs DISPLAY and the test's D-Bus session.
