@@ -34,11 +34,13 @@ orca_require_tools
 orca_start
 "scenario_$e2e_scenario"
 step "program output"
-# Two warnings of Qt's accessibility bridge, not of the program: Qt waits 100 ms for
-# the screen reader's verdict on each key, then delivers the key anyway with the first
-# (a busy Orca writing its full debug log can take longer); Qt 6.8 names each kind of
-# event a newer Orca asks for that Qt never sends with the second.
+# Warnings of Qt's accessibility bridge about itself, not of the program: Qt waits
+# 100 ms for the screen reader's verdict on each key, then delivers the key anyway with
+# the first (a busy Orca writing its full debug log can take longer); Qt 6.8 names each
+# kind of event a newer Orca asks for that Qt never sends with the second, and reports
+# with the third a text event it raised itself for a message box's label.
 sed -i -e '/^QSpiApplication::keyEventError/d' \
-    -e '/^qt\.accessibility\.atspi: Subscription string not handled/d' "$e2e_app_log"
+    -e '/^qt\.accessibility\.atspi: Subscription string not handled/d' \
+    -e '/^qt\.accessibility\.atspi: Received text event for invalid interface/d' "$e2e_app_log"
 expect_quiet_log
 e2e_report
