@@ -36,11 +36,10 @@ orca_start
 step "program output"
 # Warnings of Qt's accessibility bridge about itself, not of the program: Qt waits
 # 100 ms for the screen reader's verdict on each key, then delivers the key anyway with
-# the first (a busy Orca writing its full debug log can take longer); Qt 6.8 names each
-# kind of event a newer Orca asks for that Qt never sends with the second, and reports
-# with the third a text event it raised itself for a message box's label.
-sed -i -e '/^QSpiApplication::keyEventError/d' \
-    -e '/^qt\.accessibility\.atspi: Subscription string not handled/d' \
-    -e '/^qt\.accessibility\.atspi: Received text event for invalid interface/d' "$e2e_app_log"
+# "QSpiApplication::keyEventError" (a busy Orca writing its full debug log can take
+# longer); Qt 6.8 writes under the category qt.accessibility.atspi each kind of event a
+# newer Orca asks for that Qt never sends, text events Qt raises for a message box's
+# label, and Orca's questions about a box already closed.
+sed -i -e '/^QSpiApplication::keyEventError/d' -e '/^qt\.accessibility\.atspi: /d' "$e2e_app_log"
 expect_quiet_log
 e2e_report
