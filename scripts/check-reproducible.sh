@@ -45,7 +45,8 @@ conditions=(env -u LANG "TZ=$zone" "LC_ALL=$locale" "LANGUAGE=$language"
             faketime -f +400d)
 hostname_change=()
 if (( $(id -u) == 0 )) && unshare --uts true 2>/dev/null; then
-  hostname_change=(unshare --uts sh -c 'hostname numeon-reproducible-build && exec "$@"' sh)
+  # shellcheck disable=SC2016  # for the inner shell
+  hostname_change=(unshare --uts sh -c 'echo numeon-reproducible-build >/proc/sys/kernel/hostname && exec "$@"' sh)
 fi
 echo "check-reproducible: second build in $second: TZ=$zone LC_ALL=$locale umask $mask," \
      "clock +400 days${hostname_change:+, host name numeon-reproducible-build}, nocheck"
@@ -69,9 +70,10 @@ explain() {
   diff <(dpkg-deb -c "$a") <(dpkg-deb -c "$b")
   dpkg-deb -R "$a" "$tmp/first" && dpkg-deb -R "$b" "$tmp/second"
   diff -rq "$tmp/first" "$tmp/second" | while read -r line; do
-    echo "$line"
+    echo "${line//$tmp\//}"
     if [[ $line =~ ^Files\ (.*)\ and\ (.*)\ differ$ ]]; then
-      cmp -l "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" | head -n 8 | sed 's/^/    byte, octal values: /'
+      cmp -l "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" | head -n 8 |
+        awk '{ printf "    byte %d: %s, then %s (octal)\n", $1 - 1, $2, $3 }'
     fi
   done
   rm -rf "$tmp"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Reading the records of a CHM's #SYSTEM file, as extracted by extract_chmLib; sourced by
 # the tests of the help file.
 #
