@@ -64,12 +64,11 @@ echo "test-debian13: cloned commit $(git rev-parse --short HEAD)"
 # itself thrown away afterwards).
 # shellcheck disable=SC2016  # expanded inside
 steps='cd "$1"
-scripts/build-deb.sh; package=$?
-scripts/check-reproducible.sh; reproducible=$?
-./test.sh; tests=$?
-scripts/run-autopkgtest.sh --here; autopkgtest=$?
-echo "test-debian13: package build and check exit $package, reproducibility exit $reproducible," \
-     "test.sh exit $tests, autopkgtest exit $autopkgtest"
+timed() { local started=$SECONDS; "$@"; local rc=$?; echo "test-debian13: $* exit $rc in $(( SECONDS - started )) s"; return $rc; }
+timed scripts/build-deb.sh; package=$?
+timed scripts/check-reproducible.sh; reproducible=$?
+timed ./test.sh; tests=$?
+timed scripts/run-autopkgtest.sh --here; autopkgtest=$?
 (( package == 0 && reproducible == 0 && tests == 0 && autopkgtest == 0 ))'
 started=$(date +%s)
 debian_root_run "$root" "$steps" "$clone" 2>&1 | tee "$work/out/run.log"
