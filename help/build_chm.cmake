@@ -1,5 +1,5 @@
 # Compiles the help project into NUMEON.CHM; run as
-#   cmake -DSOURCE_DIR=... -DSTAGE_DIR=... -DOUTPUT=... -DCHMCMD=... -DICONV=...
+#   cmake -DSOURCE_DIR=... -DSTAGE_DIR=... -DOUTPUT=... -DCHMCMD=... -DICONV=... -DSTAMP=...
 #         "-DFILES=numeon.hhp;index.html;..." -P build_chm.cmake
 #
 # The sources are UTF-8, but CHM viewers decode the table of contents, the index and the
@@ -7,8 +7,14 @@
 # every file is recoded into a staging folder first and its charset declaration changed
 # to match. chmcmd is not trusted to fail loudly: it returns 0 after some errors and can
 # leave an empty file behind, so the result is checked before it replaces OUTPUT.
+#
+# chmcmd writes the time of day of the build into the file twice. When SOURCE_DATE_EPOCH
+# is set (dpkg-buildpackage sets it from debian/changelog), STAMP (chm_stamp) replaces
+# both with that moment's time of day in UTC, so that the same sources give the same file
+# whenever, wherever and in whatever time zone they are built. Without it the file keeps
+# the compiler's own times.
 
-foreach(var SOURCE_DIR STAGE_DIR OUTPUT CHMCMD ICONV FILES)
+foreach(var SOURCE_DIR STAGE_DIR OUTPUT CHMCMD ICONV STAMP FILES)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "build_chm.cmake: ${var} is not set")
   endif()
@@ -57,6 +63,15 @@ file(SIZE "${chm}" chm_size)
 file(READ "${chm}" magic LIMIT 4 HEX)
 if(chm_size EQUAL 0 OR NOT magic STREQUAL "49545346")  # "ITSF"
   message(FATAL_ERROR "chmcmd wrote a broken NUMEON.CHM (${chm_size} bytes):\n${chm_output}")
+endif()
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND "${STAMP}" "${chm}" "$ENV{SOURCE_DATE_EPOCH}"
+                  ERROR_VARIABLE stamp_error
+                  RESULT_VARIABLE stamp_result)
+  if(NOT stamp_result EQUAL 0)
+    message(FATAL_ERROR "cannot set the help file's build times from SOURCE_DATE_EPOCH:\n${stamp_error}")
+  endif()
 endif()
 
 # Replace the old file only once the new one is known to be whole.

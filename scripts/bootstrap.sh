@@ -36,7 +36,13 @@ packages=(
 if [[ "${NUMEON_WITH_FUZZERS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-dev)
 fi
-# The Debian 13 chroot of .ci/run (scripts/test-debian13.sh).
+# The checks of the package in CI: a second build under another clock, compared with
+# diffoscope (scripts/check-reproducible.sh), and autopkgtest (scripts/run-autopkgtest.sh).
+if [[ "${NUMEON_WITH_PACKAGE_CHECKS:-0}" == 1 || "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then
+  packages+=(faketime diffoscope-minimal autopkgtest)
+fi
+# The throwaway Debian systems of .ci/run (scripts/test-debian13.sh, and the one that
+# scripts/run-autopkgtest.sh installs the package in).
 if [[ "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then
   packages+=(mmdebstrap)
 fi

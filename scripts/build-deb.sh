@@ -3,6 +3,10 @@
 #
 #   scripts/build-deb.sh              build-deb/numeon_1.1_<arch>.deb (+ -dbgsym, .changes)
 #   scripts/build-deb.sh --no-check   the same without the checks of the result
+#   scripts/build-deb.sh --out DIR    in DIR (build*/...) instead of build-deb, emptied first
+#
+# DEB_BUILD_OPTIONS and the rest of the environment pass through to dpkg-buildpackage
+# (scripts/check-reproducible.sh builds this way under other conditions).
 #
 # 1. Installs build-essential and exactly the Build-Depends of debian/control (apt-get
 #    build-dep; sudo when not root), so that on a bare system a missing one fails here.
@@ -16,11 +20,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 check=1
-case "${1:-}" in
-  "") ;;
-  --no-check) check=0 ;;
-  *) echo "usage: $0 [--no-check]" >&2; exit 2 ;;
-esac
+out=build-deb
+while (( $# )); do
+  case $1 in
+    --no-check) check=0 ;;
+    --out) [[ -n ${2:-} ]] || { echo "$0: --out needs a folder" >&2; exit 2; }; out=$2; shift ;;
+    *) echo "usage: $0 [--no-check] [--out DIR]" >&2; exit 2 ;;
+  esac
+  shift
+done
+# It is emptied first, so only one of the folders git ignores.
+[[ $out == build* && $out != *..* ]] || { echo "$0: --out must be a build* folder inside the tree" >&2; exit 2; }
 
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
@@ -35,7 +45,6 @@ if ! command -v dpkg-checkbuilddeps >/dev/null || ! dpkg-checkbuilddeps >/dev/nu
 fi
 
 version=$(dpkg-parsechangelog -S Version)
-out=build-deb
 src=$out/numeon-$version
 rm -rf "$out"
 mkdir -p "$src"

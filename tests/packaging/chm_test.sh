@@ -5,6 +5,7 @@
 #
 #   chm_test.sh <NUMEON.CHM> <help source folder>
 set -uo pipefail
+source "$(dirname "$0")/chm_system.sh"
 
 chm=$1
 src=$2
@@ -62,21 +63,29 @@ grep -q 'charset=windows-1251' "$tmp/x/index.html" || fail "index.html inside th
 phrase=$(printf 'Калькулятор Numeon' | iconv -f UTF-8 -t WINDOWS-1251)
 grep -qF "$phrase" "$tmp/x/numeon.hhc" || fail "the contents do not hold the title 'Калькулятор Numeon' in Windows-1251"
 
-# #SYSTEM is a 4-byte version followed by records: 16-bit code, 16-bit length, data.
-# Record 4 starts with the language ID, which viewers use to pick the code page.
-read -r -a b < <(od -An -v -tu1 "$tmp/x/#SYSTEM" | tr -s ' \n' ' ')
+# Viewers pick the code page by the language ID that starts #SYSTEM's record 4.
 lcid=
-i=4
-while (( i + 4 <= ${#b[@]} )); do
-  code=$(( b[i] + 256 * b[i + 1] ))
-  len=$(( b[i + 2] + 256 * b[i + 3] ))
-  if (( code == 4 && len >= 4 )); then
-    lcid=$(printf '0x%04x' $(( b[i + 4] + 256 * b[i + 5] )))
-    break
-  fi
-  (( i += 4 + len ))
-done
+if record=$(chm_system_record "$tmp/x/#SYSTEM" 4); then
+  read -r -a r <<<"$record"
+  (( ${#r[@]} >= 2 )) && lcid=$(printf '0x%04x' $(( r[0] + 256 * r[1] )))
+fi
 [[ $lcid == 0x0419 ]] || fail "the language ID in #SYSTEM is '${lcid:-none}', not 0x0419 (Russian)"
+
+# A package build sets SOURCE_DATE_EPOCH; both build times that the compiler writes (the
+# ITSF header's, big-endian, and #SYSTEM's record 10) must then be its time of day, so
+# that the package is reproducible.
+if [[ -n ${SOURCE_DATE_EPOCH:-} ]]; then
+  want=$(( SOURCE_DATE_EPOCH % 86400 * 1000 ))
+  read -r -a h < <(od -An -tu1 -j16 -N4 "$chm")
+  header=$(chm_le32 "${h[3]}" "${h[2]}" "${h[1]}" "${h[0]}")
+  system=none
+  if record=$(chm_system_record "$tmp/x/#SYSTEM" 10); then
+    read -r -a r <<<"$record"
+    (( ${#r[@]} == 4 )) && system=$(chm_le32 "${r[@]}")
+  fi
+  [[ $header == "$want" && $system == "$want" ]] ||
+    fail "build times: header $header, #SYSTEM $system; SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH wants $want"
+fi
 
 # Links between pages, and the entries of the contents and the index, all lead to files
 # inside the CHM; every page is in the contents.
