@@ -1,20 +1,10 @@
 #include "app/numeon_application.hpp"
 
-#include "ui/shared/placement.hpp"
-
-#include <QMessageBox>
-#include <exception>
-
 #ifdef NUMEON_HAVE_X11
 #include <X11/XKBlib.h>
 #endif
 
 namespace numeon {
-
-QString DefaultErrorText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-    return message;
-}
 
 NumeonApplication::NumeonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(kApplicationTitle);
@@ -22,22 +12,17 @@ NumeonApplication::NumeonApplication(int& argc, char** argv) : QApplication(argc
 }
 
 bool NumeonApplication::notify(QObject* receiver, QEvent* event) {
+    QString message;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        showDefaultErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
-        showDefaultErrorBox(QStringLiteral("Unknown error"));
+        message = currentExceptionMessage();
     }
+    ++escapedExceptions_;
+    qWarning("numeon: an exception escaped a handler into the event loop (event type %d): %s",
+             static_cast<int>(event->type()), qPrintable(message));
+    showDefaultErrorBox(message, mainWindow_);
     return true;
-}
-
-void NumeonApplication::showDefaultErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, DefaultErrorText(message), QMessageBox::Ok,
-                    activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    if (mainWindow_) takeKeyboard(mainWindow_);
 }
 
 void enableDetectableAutoRepeat() {

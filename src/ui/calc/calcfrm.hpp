@@ -113,6 +113,15 @@ private:
     void clickButton(std::string_view name);
     void keyReleased(QKeyEvent* event);
 
+    // Every command runs through here, where the window dispatches it: what it raises
+    // ends in the default error box and never unwinds into Qt's code that called the
+    // handler.
+    void runCommand(const std::function<void()>& command);
+    // Connects a control's signal to its handler, run as a command with the control as
+    // Sender.
+    template <class Sender, class Signal>
+    void connectCommand(Sender* sender, Signal signal, void (TfmCalc::*handler)(QObject*));
+
     Calculator calc_;
     LayoutColours* colours_ = nullptr;
     QWidget* Panel2 = nullptr;
