@@ -126,6 +126,32 @@ scenario_error_box_enter() {
     expect_display "0"
 }
 
+# A command that fails beyond what the calculator foresees (a display text that does
+# not convert, a floating-point fault) ends in the default error box, titled "Numeon",
+# and leaves the display as it was. Space closes the box on its release, which the box
+# takes, so nothing reaches the calculator. The window is closed at the end: the
+# program must end by itself, cleanly.
+scenario_fault_box() {
+    start_app
+    step "2 + 1, Ctrl+V of 1E20, keypad , +"
+    put_clipboard "1E20"
+    keys KP_2 KP_Add KP_1 ctrl+v KP_Decimal KP_Add
+    wait_dialog '^Numeon$'
+    step "Space closes the box; the display is kept"
+    close_on_release space '^Numeon$'
+    expect_display "1E20,"
+    step "radians, Ctrl+V of 9,3E18, F2"
+    put_clipboard "9,3E18"
+    keys Escape d ctrl+v F2
+    wait_dialog '^Numeon$'
+    close_on_release space '^Numeon$'
+    expect_display "9,3E18"
+    step "the keyboard works on"
+    keys Escape KP_7
+    expect_display "7"
+    close_app
+}
+
 # A box that leaves the calculation alone: Enter's release evaluates the pending sum,
 # Esc's release clears it.
 scenario_paste_box_keys() {
@@ -193,6 +219,7 @@ scenario_help_present() {
 
 # Ctrl+F1 opens the About window on its press; the F1 release goes to it and opens no
 # help. Closing it leaves the calculation as it was; the closing key's release acts.
+# At the end the main window is closed, and the program must end by itself, cleanly.
 scenario_about_window() {
     start_app with-help
     step "2 x 7, Ctrl+F1"
@@ -214,6 +241,7 @@ scenario_about_window() {
     step "the pending sum is gone"
     keys KP_3 Return
     expect_display "3"
+    close_app
 }
 
 # Main-row keys go by the physical key: Shift and the layout change nothing, and the
