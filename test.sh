@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with warnings as errors and runs every test through
-# CTest: the whole program in build/, and the toolkit-free libraries once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/; then the fuzzers,
-# built with clang in build-fuzz/, each over its seed corpus and for a few seconds more.
+# CTest: the whole program in build/, and once more under AddressSanitizer (leak checks
+# on) and UndefinedBehaviorSanitizer in build-sanitize/ (unit, widget and end-to-end
+# tests; see README.md); then the fuzzers, built with clang in build-fuzz/, each over
+# its seed corpus and for a few seconds more.
 set -uo pipefail
 cd "$(dirname "$0")"
 NUMEON_WITH_FUZZERS=1 ./scripts/bootstrap.sh || exit 1
@@ -13,18 +14,22 @@ status=0
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNUMEON_WERROR=ON >/dev/null &&
   cmake --build build -j"$jobs" || exit 1
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMEON_WERROR=ON \
-  -DNUMEON_CORE_ONLY=ON -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null &&
+# -O1 and line tables only: half the compile time of -O2 -g, and the reports still name
+# file and line.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DNUMEON_WERROR=ON -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null &&
   cmake --build build-sanitize -j"$jobs" || exit 1
 fuzzers=(parse_number calc_core)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNUMEON_CORE_ONLY=ON -DNUMEON_BUILD_FUZZERS=ON >/dev/null &&
   cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]/%/_fuzzer}" || exit 1
 
+# run_suite LABEL BUILD-DIR [ctest options...]
 run_suite() {
   local label=$1 dir=$2 log
+  shift 2
   log=$(mktemp)
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" </dev/null 2>&1 | tee "$log"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" </dev/null 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   summary+=("$label: $(grep -E 'tests passed' "$log" | tail -1)")
   rm -f "$log"
@@ -57,9 +62,19 @@ run_fuzzers() {
   summary+=("fuzzers: $clean of ${#fuzzers[@]} clean (seed corpus, then -seed=1 -runs=${fuzz_runs[parse_number]}/${fuzz_runs[calc_core]})")
 }
 
+# Every sanitizer report ends the process with a failure: ASan and UBSan stop at the
+# first, LeakSanitizer looks at exit. The end-to-end harness hands these settings on to
+# the program, which it starts with an environment of its own, and adds the program's
+# few suppressions of leaks inside system libraries (tests/e2e/lsan.supp).
+run_sanitized() {
+  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    run_suite "$@"
+}
+
 summary=()
 run_suite "program" build
-run_suite "sanitized core" build-sanitize
+run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$'
 run_fuzzers
 
 echo

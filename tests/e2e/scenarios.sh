@@ -129,8 +129,7 @@ scenario_error_box_enter() {
 # A command that fails beyond what the calculator foresees (a display text that does
 # not convert, a floating-point fault) ends in the default error box, titled "Numeon",
 # and leaves the display as it was. Space closes the box on its release, which the box
-# takes, so nothing reaches the calculator. The window is closed at the end: the
-# program must end by itself, cleanly.
+# takes, so nothing reaches the calculator.
 scenario_fault_box() {
     start_app
     step "2 + 1, Ctrl+V of 1E20, keypad , +"
@@ -149,6 +148,37 @@ scenario_fault_box() {
     step "the keyboard works on"
     keys Escape KP_7
     expect_display "7"
+}
+
+# Closing the window ends the program, with status 0 and nothing printed, after the
+# paths that once lost memory: commands failing inside a key's click, the About window
+# twice, the help warning. In a sanitized build this is where leaks are looked for.
+# The boxes are told by their titles and the display is never read: on Wayland, Qt 6.4's
+# plugin keeps every text copied to the clipboard until after the leak check.
+scenario_clean_exit() {
+    start_app own-focus
+    step "2 + 1, Ctrl+V of 1E20, keypad , +: the default error box"
+    put_clipboard "1E20"
+    keys KP_2 KP_Add KP_1 ctrl+v KP_Decimal KP_Add
+    wait_dialog '^Numeon$'
+    close_on_release space '^Numeon$'
+    step "radians, Ctrl+V of 9,3E18, F2: the default error box"
+    put_clipboard "9,3E18"
+    keys Escape d ctrl+v F2
+    wait_dialog '^Numeon$'
+    close_on_release space '^Numeon$'
+    local round
+    for round in 1 2; do
+        step "About, time $round"
+        press ctrl F1
+        wait_dialog '^О программе Numeon$'
+        release F1 ctrl
+        close_with Escape '^О программе Numeon$'
+    done
+    step "F1 without a help file: the warning"
+    keys F1
+    wait_dialog '^Предупреждение!$'
+    close_with Return '^Предупреждение!$'
     close_app
 }
 
@@ -219,7 +249,6 @@ scenario_help_present() {
 
 # Ctrl+F1 opens the About window on its press; the F1 release goes to it and opens no
 # help. Closing it leaves the calculation as it was; the closing key's release acts.
-# At the end the main window is closed, and the program must end by itself, cleanly.
 scenario_about_window() {
     start_app with-help
     step "2 x 7, Ctrl+F1"
@@ -241,7 +270,6 @@ scenario_about_window() {
     step "the pending sum is gone"
     keys KP_3 Return
     expect_display "3"
-    close_app
 }
 
 # Main-row keys go by the physical key: Shift and the layout change nothing, and the
