@@ -23,6 +23,7 @@
 #   type_text TEXT           types text through a keyboard with a keymap of its own
 #   e2e_describe_windows     for failure reports
 
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_binary=""
 e2e_backend=""
 e2e_tmp=""
@@ -106,13 +107,15 @@ e2e_require() {
 }
 
 # The sanitizers' settings of a sanitized build, passed on to the program, which starts
-# with an environment of its own (the helpers inherit them).
+# with an environment of its own (the helpers inherit them). The program's leak check
+# also skips what system libraries keep until exit (lsan.supp), and keeps the tally of
+# what it skipped off stderr, which must stay empty.
 e2e_read_sanitizer_env() {
     local name
-    for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    for name in ASAN_OPTIONS UBSAN_OPTIONS; do
         [[ -n ${!name:-} ]] && e2e_sanitizer_env+=("$name=${!name}")
     done
-    return 0
+    e2e_sanitizer_env+=("LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$e2e_dir/lsan.supp:print_suppressions=0")
 }
 
 # A private temporary directory, removed with everything started when the test ends;
