@@ -11,19 +11,30 @@ NUMEON_WITH_FUZZERS=1 ./scripts/bootstrap.sh || exit 1
 jobs=$(nproc)
 sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 status=0
+summary=()
+# How long each build and each suite took, for the summary: CI's time budget is tight.
+timings=()
+lap=$SECONDS
+time_lap() {
+  timings+=("$1 $((SECONDS - lap)) s")
+  lap=$SECONDS
+}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNUMEON_WERROR=ON >/dev/null &&
   cmake --build build -j"$jobs" || exit 1
+time_lap "build/"
 # -O1 and line tables only: about half the compile time of -O2 -g, and the reports still
 # name file and line. Warnings are build/'s job: on instrumented code GCC's flow-based
 # warnings are unreliable.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DNUMEON_WERROR=OFF -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null &&
   cmake --build build-sanitize -j"$jobs" || exit 1
+time_lap "build-sanitize/"
 fuzzers=(parse_number calc_core)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNUMEON_CORE_ONLY=ON -DNUMEON_BUILD_FUZZERS=ON >/dev/null &&
   cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]/%/_fuzzer}" || exit 1
+time_lap "build-fuzz/"
 
 # run_suite LABEL BUILD-DIR [ctest options...]
 run_suite() {
@@ -35,6 +46,7 @@ run_suite() {
   summary+=("$label: $(grep -E 'tests passed' "$log" | tail -1)")
   rm -f "$log"
   (( rc == 0 )) || status=1
+  time_lap "$label tests"
 }
 
 # Each fuzzer over its seed corpus, then a bounded run with a fixed seed whose new
@@ -61,6 +73,7 @@ run_fuzzers() {
     rm -rf "$scratch" "$log"
   done
   summary+=("fuzzers: $clean of ${#fuzzers[@]} clean (seed corpus, then -seed=1 -runs=${fuzz_runs[parse_number]}/${fuzz_runs[calc_core]})")
+  time_lap "fuzzers"
 }
 
 # Every sanitizer report ends the process with a failure: ASan and UBSan stop at the
@@ -73,12 +86,12 @@ run_sanitized() {
     run_suite "$@"
 }
 
-summary=()
 run_suite "program" build
 run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$'
 run_fuzzers
 
 echo
 printf '%s\n' "${summary[@]}"
+echo "times: $(IFS=,; echo "${timings[*]}" | sed 's/,/, /g')"
 if (( status == 0 )); then echo "test.sh: ALL TESTS PASSED"; else echo "test.sh: TESTS FAILED"; fi
 exit $status
