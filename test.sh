@@ -23,11 +23,12 @@ time_lap() {
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNUMEON_WERROR=ON >/dev/null &&
   cmake --build build -j"$jobs" || exit 1
 time_lap "build/"
-# -O1 and line tables only: about half the compile time of -O2 -g, and the reports still
-# name file and line. Warnings are build/'s job: on instrumented code GCC's flow-based
-# warnings are unreliable.
+# The program at -O1 and the test code at -O0, with line tables only: roughly half the
+# compile time of -O2 -g, and the reports still name file and line. Warnings are
+# build/'s job: on instrumented code GCC's flow-based warnings are unreliable.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DNUMEON_WERROR=OFF -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null &&
+  -DNUMEON_TEST_COMPILE_OPTIONS=-O0 -DNUMEON_WERROR=OFF -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" \
+  >/dev/null &&
   cmake --build build-sanitize -j"$jobs" || exit 1
 time_lap "build-sanitize/"
 fuzzers=(parse_number calc_core)
