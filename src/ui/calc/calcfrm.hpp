@@ -1,7 +1,8 @@
 #pragma once
 // The main window fmCalc: the controls built from the control table, the handlers that
-// hand each click, key release and menu command to the calculator core, focus parking,
-// the status-bar hints, the menu and its shortcuts, the clipboard and the help file.
+// hand each click, key release and menu command to the calculator core (each run through
+// one guard, which ends a failing command in the default error box), focus parking, the
+// status-bar hints, the menu and its shortcuts, the clipboard and the help file.
 
 #include <QMainWindow>
 #include <QHash>
