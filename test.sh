@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds with warnings as errors and runs every test through
-# CTest: the whole program in build/, and the toolkit-free libraries once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-sanitize/; then the fuzzers,
-# built with clang in build-fuzz/, each over its seed corpus and for a few seconds more.
+# CTest: the whole program in build/, and once more under AddressSanitizer (leak checks
+# on) and UndefinedBehaviorSanitizer in build-sanitize/ (unit, widget and end-to-end
+# tests; see README.md); then the fuzzers, built with clang in build-fuzz/, each over
+# its seed corpus and for a few seconds more.
 set -uo pipefail
 cd "$(dirname "$0")"
 NUMEON_WITH_FUZZERS=1 ./scripts/bootstrap.sh || exit 1
@@ -10,25 +11,43 @@ NUMEON_WITH_FUZZERS=1 ./scripts/bootstrap.sh || exit 1
 jobs=$(nproc)
 sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 status=0
+summary=()
+# How long each build and each suite took, for the summary: CI's time budget is tight.
+timings=()
+lap=$SECONDS
+time_lap() {
+  timings+=("$1 $((SECONDS - lap)) s")
+  lap=$SECONDS
+}
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNUMEON_WERROR=ON >/dev/null &&
   cmake --build build -j"$jobs" || exit 1
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNUMEON_WERROR=ON \
-  -DNUMEON_CORE_ONLY=ON -DCMAKE_CXX_FLAGS="$sanitize_flags" >/dev/null &&
+time_lap "build/"
+# The program at -O1 and the test code at -O0, with line tables only: roughly half the
+# compile time of -O2 -g, and the reports still name file and line. Warnings are
+# build/'s job: on instrumented code GCC's flow-based warnings are unreliable.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DNUMEON_TEST_COMPILE_OPTIONS=-O0 -DNUMEON_WERROR=OFF -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" \
+  >/dev/null &&
   cmake --build build-sanitize -j"$jobs" || exit 1
+time_lap "build-sanitize/"
 fuzzers=(parse_number calc_core)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DNUMEON_CORE_ONLY=ON -DNUMEON_BUILD_FUZZERS=ON >/dev/null &&
   cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]/%/_fuzzer}" || exit 1
+time_lap "build-fuzz/"
 
+# run_suite LABEL BUILD-DIR [ctest options...]
 run_suite() {
   local label=$1 dir=$2 log
+  shift 2
   log=$(mktemp)
-  ctest --test-dir "$dir" --output-on-failure -j"$jobs" </dev/null 2>&1 | tee "$log"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" </dev/null 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   summary+=("$label: $(grep -E 'tests passed' "$log" | tail -1)")
   rm -f "$log"
   (( rc == 0 )) || status=1
+  time_lap "$label tests"
 }
 
 # Each fuzzer over its seed corpus, then a bounded run with a fixed seed whose new
@@ -55,14 +74,25 @@ run_fuzzers() {
     rm -rf "$scratch" "$log"
   done
   summary+=("fuzzers: $clean of ${#fuzzers[@]} clean (seed corpus, then -seed=1 -runs=${fuzz_runs[parse_number]}/${fuzz_runs[calc_core]})")
+  time_lap "fuzzers"
 }
 
-summary=()
+# Every sanitizer report ends the process with a failure: ASan and UBSan stop at the
+# first, LeakSanitizer looks at exit. The end-to-end harness hands these settings on to
+# the program, which it starts with an environment of its own, and adds the program's
+# few suppressions of leaks inside system libraries (tests/e2e/lsan.supp).
+run_sanitized() {
+  ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    run_suite "$@"
+}
+
 run_suite "program" build
-run_suite "sanitized core" build-sanitize
+run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$'
 run_fuzzers
 
 echo
 printf '%s\n' "${summary[@]}"
+echo "times: $(IFS=,; echo "${timings[*]}" | sed 's/,/, /g')"
 if (( status == 0 )); then echo "test.sh: ALL TESTS PASSED"; else echo "test.sh: TESTS FAILED"; fi
 exit $status

@@ -1,20 +1,11 @@
 #include "app/numeon_application.hpp"
 
 #include "ui/calc/key_map.hpp"
-#include "ui/shared/placement.hpp"
 
 #include <QAccessible>
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <exception>
-
 
 namespace numeon {
-
-QString DefaultErrorText(const QString& message) {
-    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-    return message;
-}
 
 NumeonApplication::NumeonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(kApplicationTitle);
@@ -42,6 +33,7 @@ bool bypassesScreenReader(const QEvent* event) {
 }  // namespace
 
 bool NumeonApplication::notify(QObject* receiver, QEvent* event) {
+    QString message;
     try {
         if (bypassesScreenReader(event)) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -54,20 +46,14 @@ bool NumeonApplication::notify(QObject* receiver, QEvent* event) {
             return handled;
         }
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& e) {
-        showDefaultErrorBox(QString::fromUtf8(e.what()));
     } catch (...) {
-        showDefaultErrorBox(QStringLiteral("Unknown error"));
+        message = currentExceptionMessage();
     }
+    ++escapedExceptions_;
+    qWarning("numeon: an exception escaped a handler into the event loop (event type %d): %s",
+             static_cast<int>(event->type()), qPrintable(message));
+    showDefaultErrorBox(message, mainWindow_);
     return true;
-}
-
-void NumeonApplication::showDefaultErrorBox(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, DefaultErrorText(message), QMessageBox::Ok,
-                    activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
-    if (mainWindow_) takeKeyboard(mainWindow_);
 }
 
 }  // namespace numeon

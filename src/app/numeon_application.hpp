@@ -1,19 +1,19 @@
 #pragma once
-// The application object. Any exception that escapes a command, from a click, a key
-// event, a menu action or a shortcut, is caught where Qt dispatched the event and shown
-// in the default error box; the event loop then goes on. Nothing is rolled back and
-// the focus stays where it was.
+// The application object: the title, the main window that gets the keyboard back after a
+// box, and the last-resort catch. The window runs every command through runCommand
+// (ui/shared/default_error_box.hpp), so a failing command ends in the default error box
+// before it returns to Qt. An exception that reaches notify all the same has already
+// unwound through Qt's event delivery, which is not built for it; notify still shows the
+// default error box, so the user sees the error and the event loop goes on, and it says
+// on stderr that this happened, which the tests treat as a failure.
 
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/shared/default_error_box.hpp"
+
 namespace numeon {
-
-inline constexpr char kApplicationTitle[] = "Numeon";
-
-// The error's message with "." appended when its last character sorts after ".".
-QString DefaultErrorText(const QString& message);
 
 class NumeonApplication : public QApplication {
 public:
@@ -23,10 +23,12 @@ public:
     void setMainWindow(QWidget* window) { mainWindow_ = window; }
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
-    void showDefaultErrorBox(const QString& message);
+    // How many exceptions reached notify's catch: none, unless a handler lacks its guard.
+    int escapedExceptions() const { return escapedExceptions_; }
 
+private:
     QPointer<QWidget> mainWindow_;
+    int escapedExceptions_ = 0;
 };
 
 // On X11, asks the server to report a held key as repeated presses and one release,

@@ -46,9 +46,24 @@ e2e_backend_start() {
 
 e2e_backend_stop() {
     [[ -n $e2e_vk_in ]] && exec {e2e_vk_in}>&-
+    e2e_vk_in=""
     e2e_stop_process "$e2e_vk_pid"
     e2e_stop_process "$e2e_sway_pid"
     [[ -n $e2e_sway_dir ]] && rm -rf "$e2e_sway_dir"
+}
+
+# The virtual keyboard must end with status 0 and say nothing (in a sanitized build, no
+# leak report). It is told to quit: the end of its input would not come while the
+# program, started with a copy of the pipe, runs.
+e2e_backend_finish() {
+    step "virtual keyboard ends"
+    printf 'quit\n' >&"$e2e_vk_in" 2>/dev/null
+    e2e_poll "$E2E_TIMEOUT" e2e_process_ended "$e2e_vk_pid" || fail "the virtual keyboard did not end"
+    local status=0
+    wait "$e2e_vk_pid" || status=$?
+    e2e_vk_pid=""
+    ((status == 0)) && [[ ! -s $e2e_tmp/vk.log ]] ||
+        fail "the virtual keyboard ended with status $status: $(head -c 2000 "$e2e_tmp/vk.log")"
 }
 
 # One command to the virtual keyboard; it answers once the compositor has taken it.
@@ -61,7 +76,9 @@ e2e_vk() {
 
 e2e_read_keymap() {
     local name code
-    while read -r name code; do e2e_keycode[$name]=$code; done < <("$e2e_virtual_keyboard" --list-keys)
+    "$e2e_virtual_keyboard" --list-keys >"$e2e_tmp/keys" 2>"$e2e_tmp/keys.log" &&
+        [[ ! -s $e2e_tmp/keys.log ]] || fail "the virtual keyboard cannot list its keys: $(head -c 2000 "$e2e_tmp/keys.log")"
+    while read -r name code; do e2e_keycode[$name]=$code; done <"$e2e_tmp/keys"
     e2e_keycode[ctrl]=${e2e_keycode[Control_L]}
     e2e_keycode[shift]=${e2e_keycode[Shift_L]}
     e2e_keycode[alt]=${e2e_keycode[Alt_L]}
@@ -113,6 +130,8 @@ e2e_focus_window() {
     swaymsg -s "$e2e_sway_socket" "[con_id=$1] focus" >/dev/null || fail "sway cannot focus window $1"
     e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$1" || fail "window $1 did not get the keyboard"
 }
+# sway's "kill" asks the window to close (xdg_toplevel.close), as its close button does.
+e2e_close_window() { swaymsg -s "$e2e_sway_socket" "[con_id=$1] kill" >/dev/null || fail "sway cannot close window $1"; }
 
 e2e_clipboard() { wl-paste --no-newline 2>/dev/null; }
 # wl-copy stays in the background serving the text; it must not hold the test's output.

@@ -1,10 +1,12 @@
 # X11 back end of the end-to-end harness: a private Xvfb without a window manager,
-# keys through XTEST (xdotool), the clipboard through xclip.
+# keys through XTEST (xdotool), the clipboard through xclip, windows closed by
+# x11/close_window.cpp as a window manager would.
 #
 # xdotool is given keycodes, never keysyms: it would otherwise toggle Num Lock, press
 # Shift or borrow a spare keycode to produce the symbol it was asked for.
 
 e2e_xvfb_pid=""
+e2e_close_window_program=""  # set by run.sh
 
 e2e_backend_require_tools() { e2e_require Xvfb xdotool xclip xset xmodmap setxkbmap; }
 
@@ -22,6 +24,7 @@ e2e_backend_start() {
 }
 
 e2e_backend_stop() { e2e_stop_process "$e2e_xvfb_pid"; }
+e2e_backend_finish() { :; }
 
 # Key name -> keycode from the server's own map: both symbols of each key's first
 # two levels, the first key carrying a symbol winning.
@@ -89,6 +92,9 @@ e2e_after_start() {
 e2e_find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 | grep .; }
 e2e_focused_window() { xdotool getwindowfocus -f 2>/dev/null; }
 e2e_focus_window() { timeout "$E2E_TIMEOUT" xdotool windowfocus --sync "$1" || fail "cannot focus window $1"; }
+e2e_close_window() {
+    "$e2e_close_window_program" "$1" || fail "cannot close window $1"
+}
 
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 e2e_set_clipboard() { printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1; }

@@ -9,6 +9,7 @@
 #
 # A back end provides:
 #   e2e_backend_require_tools, e2e_backend_start, e2e_backend_stop
+#   e2e_backend_finish       once the scenario passed: its helpers ended cleanly
 #   e2e_read_keymap          fills e2e_keycode[name] = keycode
 #   e2e_key_down K, e2e_key_up K
 #   set_numlock on|off, set_layout us|ru
@@ -17,10 +18,12 @@
 #   e2e_find_window PATTERN  the id of a visible window whose title matches
 #   e2e_focused_window       the id of the window with the keyboard
 #   e2e_focus_window ID      gives a window the keyboard, as a click on it would
+#   e2e_close_window ID      asks a window to close, as its close button would
 #   e2e_clipboard, e2e_set_clipboard TEXT
 #   type_text TEXT           types text through a keyboard with a keymap of its own
 #   e2e_describe_windows     for failure reports
 
+e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_binary=""
 e2e_backend=""
 e2e_tmp=""
@@ -32,6 +35,7 @@ e2e_open_log=""
 main_window=""  # the id of the calculator's window, once started
 declare -A e2e_keycode=()
 declare -a e2e_app_env=()
+declare -a e2e_sanitizer_env=()
 declare -a e2e_extra_app_env=()  # what a scenario adds to the program's environment
 declare -a e2e_step_times=()
 e2e_step_started=0
@@ -104,9 +108,22 @@ e2e_require() {
     ((${#missing[@]} == 0)) || fail "missing tools: ${missing[*]} (run scripts/bootstrap.sh)"
 }
 
+# The sanitizers' settings of a sanitized build, passed on to the program, which starts
+# with an environment of its own (the helpers inherit them). The program's leak check
+# also skips what system libraries keep until exit (lsan.supp), and keeps the tally of
+# what it skipped off stderr, which must stay empty.
+e2e_read_sanitizer_env() {
+    local name
+    for name in ASAN_OPTIONS UBSAN_OPTIONS; do
+        [[ -n ${!name:-} ]] && e2e_sanitizer_env+=("$name=${!name}")
+    done
+    e2e_sanitizer_env+=("LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$e2e_dir/lsan.supp:print_suppressions=0")
+}
+
 # A private temporary directory, removed with everything started when the test ends;
 # then the display server.
 e2e_start() {
+    e2e_read_sanitizer_env
     e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/numeon-e2e.XXXXXX") || fail "no temporary directory"
     trap e2e_cleanup EXIT
     trap 'exit 143' TERM INT HUP
@@ -200,7 +217,7 @@ EOF
     e2e_app_log=$e2e_tmp/numeon.log
     e2e_app_environment
     env -i HOME="$e2e_tmp/home" PATH="$bin:/usr/bin:/bin" LANG=ru_RU.UTF-8 \
-        XDG_RUNTIME_DIR="$e2e_tmp/runtime" "${e2e_app_env[@]}" "${e2e_extra_app_env[@]}" \
+        XDG_RUNTIME_DIR="$e2e_tmp/runtime" "${e2e_app_env[@]}" "${e2e_sanitizer_env[@]}" "${e2e_extra_app_env[@]}" \
         "$dir/numeon" </dev/null >"$e2e_app_log" 2>&1 &
     e2e_app_pid=$!
     local wid
@@ -213,6 +230,27 @@ EOF
     e2e_after_start
     step "first display"
     expect_display "0"
+}
+
+# Whether a started process has ended: gone, or a zombie waiting to be reaped.
+e2e_process_ended() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    [[ ${stat##*) } == Z* ]]
+}
+
+# Closes the main window as the user does with its close button. The program must then
+# end by itself with status 0; in a sanitized build that is when leaks are looked for,
+# and a report ends up in the program's output, which must stay empty.
+close_app() {
+    step "close the window"
+    e2e_close_window "$main_window"
+    e2e_poll "$E2E_START_TIMEOUT" e2e_process_ended "$e2e_app_pid" ||
+        fail "the program did not end when its window was closed"
+    local status=0
+    wait "$e2e_app_pid" || status=$?
+    e2e_app_pid=""
+    ((status == 0)) || fail "the program ended with status $status"
 }
 
 # The id of the visible window whose title matches, once there is one.
@@ -246,6 +284,15 @@ close_with() {
     wait_no_window "$pattern" || fail "$key did not close the window titled $pattern"
     e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard back"
     release "$key"
+}
+
+# Closes a box with a key that acts on its release (Space on the box's button): the key
+# goes down and up, and the box is gone before the calculator has the keyboard again.
+close_on_release() {
+    local key=$1 pattern=$2
+    keys "$key"
+    wait_no_window "$pattern" || fail "$key did not close the window titled $pattern"
+    e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard back"
 }
 
 e2e_clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }

@@ -126,6 +126,62 @@ scenario_error_box_enter() {
     expect_display "0"
 }
 
+# A command that fails beyond what the calculator foresees (a display text that does
+# not convert, a floating-point fault) ends in the default error box, titled "Numeon",
+# and leaves the display as it was. Space closes the box on its release, which the box
+# takes, so nothing reaches the calculator.
+scenario_fault_box() {
+    start_app
+    step "2 + 1, Ctrl+V of 1E20, keypad , +"
+    put_clipboard "1E20"
+    keys KP_2 KP_Add KP_1 ctrl+v KP_Decimal KP_Add
+    wait_dialog '^Numeon$'
+    step "Space closes the box; the display is kept"
+    close_on_release space '^Numeon$'
+    expect_display "1E20,"
+    step "radians, Ctrl+V of 9,3E18, F2"
+    put_clipboard "9,3E18"
+    keys Escape d ctrl+v F2
+    wait_dialog '^Numeon$'
+    close_on_release space '^Numeon$'
+    expect_display "9,3E18"
+    step "the keyboard works on"
+    keys Escape KP_7
+    expect_display "7"
+}
+
+# Closing the window ends the program, with status 0 and nothing printed, after the
+# paths that once lost memory: commands failing inside a key's click, the About window
+# twice, the help warning. In a sanitized build this is where leaks are looked for.
+# The boxes are told by their titles and the display is never read: on Wayland, Qt 6.4's
+# plugin keeps every text copied to the clipboard until after the leak check.
+scenario_clean_exit() {
+    start_app own-focus
+    step "2 + 1, Ctrl+V of 1E20, keypad , +: the default error box"
+    put_clipboard "1E20"
+    keys KP_2 KP_Add KP_1 ctrl+v KP_Decimal KP_Add
+    wait_dialog '^Numeon$'
+    close_on_release space '^Numeon$'
+    step "radians, Ctrl+V of 9,3E18, F2: the default error box"
+    put_clipboard "9,3E18"
+    keys Escape d ctrl+v F2
+    wait_dialog '^Numeon$'
+    close_on_release space '^Numeon$'
+    local round
+    for round in 1 2; do
+        step "About, time $round"
+        press ctrl F1
+        wait_dialog '^О программе Numeon$'
+        release F1 ctrl
+        close_with Escape '^О программе Numeon$'
+    done
+    step "F1 without a help file: the warning"
+    keys F1
+    wait_dialog '^Предупреждение!$'
+    close_with Return '^Предупреждение!$'
+    close_app
+}
+
 # A box that leaves the calculation alone: Enter's release evaluates the pending sum,
 # Esc's release clears it.
 scenario_paste_box_keys() {

@@ -95,6 +95,45 @@ TEST_F(CalcWindowTest, FloatingPointFaultLeavesTheFocusOnTheFunctionButton) {
     EXPECT_EQ(display(), QStringLiteral("5"));
 }
 
+// The same faults raised from the keyboard: the keys click the buttons, whose handlers
+// catch what the command raises. The display keeps its text, the focus stays parked, and
+// the keyboard goes on working.
+TEST_F(CalcWindowTest, FaultsRaisedByKeysEndInTheDefaultErrorBox) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keysBefore;
+        const char* clipboard;
+        std::vector<Key> keysAfter;
+        const char* display;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2 + 1, paste 1E20, keypad , +", {keypad(Qt::Key_2), keypad(Qt::Key_Plus), keypad(Qt::Key_1)}, "1E20",
+         {keypad(Qt::Key_Comma), keypad(Qt::Key_Plus)}, "1E20,", "'1E20,' is not a valid floating point value."},
+        {"radians, paste 9,3E18, F2", {{Qt::Key_D}}, "9,3E18", {{Qt::Key_F2}}, "9,3E18",
+         "Invalid floating point operation."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        for (const Key& k : c.keysBefore) release(k);
+        QGuiApplication::clipboard()->setText(num(c.clipboard));
+        action("mn1EditPaste")->trigger();
+        ASSERT_EQ(display(), num(c.clipboard));
+
+        const auto boxes = closingModals([&] {
+            for (const Key& k : c.keysAfter) release(k);
+        });
+        ASSERT_EQ(boxes.size(), 1u);
+        expectDefaultErrorBox(boxes[0], num(c.message));
+        EXPECT_TRUE(waitActive());
+        EXPECT_EQ(display(), num(c.display));
+        EXPECT_EQ(focused(), edHide()) << "focus on " << nameOf(focused());
+        releaseAll({{Qt::Key_Escape}, keypad(Qt::Key_7)});
+        EXPECT_EQ(display(), QStringLiteral("7"));
+    }
+}
+
 // The reset runs when the window first becomes active, and never again.
 TEST(CalcWindowActivation, ResetsOnTheFirstActivationOnly) {
     TfmCalc window;

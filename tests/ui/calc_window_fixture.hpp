@@ -150,10 +150,16 @@ protected:
         ASSERT_TRUE(helpDir.isValid());
         window.SetHelpDirectory(helpDir.path());
         window.SetUrlOpener([this](const QUrl& url) { opened.push_back(url); });
-        static_cast<NumeonApplication*>(QCoreApplication::instance())->setMainWindow(&window);
+        app()->setMainWindow(&window);
+        escapedBefore = app()->escapedExceptions();
         window.show();
         activate();
     }
+    // Every command's failure must end where the window dispatched it.
+    void TearDown() override {
+        EXPECT_EQ(app()->escapedExceptions(), escapedBefore) << "an exception unwound through Qt's event delivery";
+    }
+    static NumeonApplication* app() { return static_cast<NumeonApplication*>(QCoreApplication::instance()); }
 
     // Makes the main window active again, as the program does after a box closes.
     void activate() {
@@ -214,6 +220,7 @@ protected:
     QTemporaryDir helpDir;
     TfmCalc window;
     std::vector<QUrl> opened;
+    int escapedBefore = 0;
 };
 
 }  // namespace numeon::test

@@ -38,6 +38,7 @@
 
 #include "ui/about/aboutfrm.hpp"
 #include "ui/calc/calcfrm.hpp"
+#include "ui/shared/default_error_box.hpp"
 #include "ui/shared/layout_colours.hpp"
 #include "ui/shared/resources.hpp"
 
@@ -322,14 +323,11 @@ TEST_P(ColourSchemeTest, EveryTextReadsOnWhatLiesBehindIt) {
     Windows windows;
     expectEveryTextReads(&windows.calc, "main window");
     expectEveryTextReads(&windows.about, "About window");
-    // The calculator's own message box, and the default error box of an escaped fault.
+    // The calculator's own message box, and the default error box of a failed command.
     whileModalOpen([&] { windows.helpAction()->trigger(); },
                    [](QWidget* box) { expectEveryTextReads(box, "message box"); });
-    auto escapedFault = [] {
-        QTimer::singleShot(0, [] { throw std::runtime_error("Fault"); });
-        QTest::qWait(200);
-    };
-    whileModalOpen(escapedFault, [](QWidget* box) { expectEveryTextReads(box, "error box"); });
+    auto failedCommand = [&] { runCommand(&windows.calc, [] { throw std::runtime_error("Fault"); }); };
+    whileModalOpen(failedCommand, [](QWidget* box) { expectEveryTextReads(box, "error box"); });
 }
 
 // A dark desktop gets a dark calculator: the windows take the scheme's button face and

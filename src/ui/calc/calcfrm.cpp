@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "ui/about/aboutfrm.hpp"
+#include "ui/shared/default_error_box.hpp"
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/layout_colours.hpp"
 #include "ui/shared/placement.hpp"
@@ -99,6 +100,15 @@ TfmCalc::~TfmCalc() = default;
 
 QWidget* TfmCalc::control(std::string_view name) const { return controls_.value(qs(name)); }
 
+// --- running commands ----------------------------------------------------------------
+
+void TfmCalc::runCommand(const std::function<void()>& command) { numeon::runCommand(this, command); }
+
+template <class Sender, class Signal>
+void TfmCalc::connectCommand(Sender* sender, Signal signal, ClickHandler handler) {
+    connect(sender, signal, this, [this, sender, handler] { runCommand([&] { (this->*handler)(sender); }); });
+}
+
 void TfmCalc::buildControls() {
     Panel2 = new QWidget(this);
     compactLabels_ = new CompactLabelStyle(this);  // deleted after Panel2, its elder sibling
@@ -134,17 +144,14 @@ QWidget* TfmCalc::createControl(const ControlRow& row) {
     case ControlKind::Button: {
         auto* button = new QPushButton(qs(row.caption), Panel2);
         button->setAutoDefault(false);
-        if (row.onClick) {
-            const ClickHandler handler = row.onClick;
-            connect(button, &QPushButton::clicked, this, [this, button, handler] { (this->*handler)(button); });
-        }
+        if (row.onClick) connectCommand(button, &QPushButton::clicked, row.onClick);
         return button;
     }
     case ControlKind::GroupBox: return new EtchedGroupBox(qs(row.caption), Panel2);
     case ControlKind::CheckBox:
         cbInv = new QCheckBox(qs(row.caption), Panel2);
         cbInv->setStyle(compactLabels_);
-        connect(cbInv, &QCheckBox::toggled, this, [this] { cbInvClick(cbInv); });
+        connectCommand(cbInv, &QCheckBox::toggled, &TfmCalc::cbInvClick);
         return cbInv;
     case ControlKind::RadioGroup: return createAngleUnitGroup(row);
     case ControlKind::Display:
@@ -190,7 +197,7 @@ QWidget* TfmCalc::createAngleUnitGroup(const ControlRow& row) {
     connect(rgDegItems, &QButtonGroup::idToggled, this, [this, tabStopAtSelected](int, bool checked) {
         if (!checked) return;
         tabStopAtSelected();
-        rgDegClick(rgDeg);
+        runCommand([this] { rgDegClick(rgDeg); });
     });
     return rgDeg;
 }
@@ -221,10 +228,10 @@ void TfmCalc::buildMenu() {
     mn1Edit->setObjectName("mn1Edit");
     QAction* copy = mn1Edit->addAction("&Копировать", QKeySequence("Ctrl+C"));
     copy->setObjectName("mn1EditCopy");
-    connect(copy, &QAction::triggered, this, [this, copy] { mn1EditCopyClick(copy); });
+    connectCommand(copy, &QAction::triggered, &TfmCalc::mn1EditCopyClick);
     QAction* paste = mn1Edit->addAction("&Вставить", QKeySequence("Ctrl+V"));
     paste->setObjectName("mn1EditPaste");
-    connect(paste, &QAction::triggered, this, [this, paste] { mn1EditPasteClick(paste); });
+    connectCommand(paste, &QAction::triggered, &TfmCalc::mn1EditPasteClick);
 
     mn1Help = bar->addMenu("&Справка");
     mn1Help->setObjectName("mn1Help");
@@ -236,11 +243,10 @@ void TfmCalc::buildMenu() {
     mn1HelpShow = mn1Help->addAction("С&правка", QKeySequence(Qt::Key_F1));
     mn1HelpShow->setObjectName("mn1HelpShow");
     mn1HelpShow->installEventFilter(this);
-    connect(mn1HelpShow, &QAction::triggered, this, [this] { mn1HelpShowClick(mn1HelpShow); });
+    connectCommand(mn1HelpShow, &QAction::triggered, &TfmCalc::mn1HelpShowClick);
     QAction* about = mn1Help->addAction("&О программе...", QKeySequence("Ctrl+F1"));
     about->setObjectName("mn1HelpAbout");
-    connect(about, &QAction::triggered, this, [this, about] { mn1HelpAboutClick(about); });
-
+    connectCommand(about, &QAction::triggered, &TfmCalc::mn1HelpAboutClick);
 }
 
 void TfmCalc::ReadDecimalSeparator() {
@@ -272,7 +278,7 @@ bool TfmCalc::event(QEvent* event) {
 }
 
 void TfmCalc::FormActivate() {
-    calc_.ActivationReset();
+    runCommand([this] { calc_.ActivationReset(); });
     announcer_->discard();
 }
 
@@ -330,10 +336,12 @@ void TfmCalc::keyReleased(QKeyEvent* event) {
 void TfmCalc::FormKeyUp(int key) {
     const KeyRow* row = FindKeyRow(key);
     if (!row) return;
+    // Keys that click a control or trigger a menu item run the command through its
+    // handler; the digits and Backspace run theirs here.
     switch (row->action) {
     case KeyAction::Click: clickButton(row->target); break;
-    case KeyAction::Digit: calc_.EnterDigit(static_cast<char>('0' + key - row->digitBase)); break;
-    case KeyAction::DeleteLastChar: calc_.DeleteLastChar(); break;
+    case KeyAction::Digit: runCommand([&] { calc_.EnterDigit(static_cast<char>('0' + key - row->digitBase)); }); break;
+    case KeyAction::DeleteLastChar: runCommand([this] { calc_.DeleteLastChar(); }); break;
     case KeyAction::ToggleAngleUnit: ToggleAngleUnit(); break;
     case KeyAction::ToggleInverse: cbInv->setChecked(!cbInv->isChecked()); break;
     case KeyAction::TriggerMenu: mn1HelpShow->trigger(); break;

@@ -1,7 +1,8 @@
 #pragma once
 // The main window fmCalc: the controls built from the control table, the handlers that
-// hand each click, key release and menu command to the calculator core, focus parking,
-// the status-bar hints, the menu and its shortcuts, the clipboard and the help file.
+// hand each click, key release and menu command to the calculator core (each run through
+// one guard, which ends a failing command in the default error box), focus parking, the
+// status-bar hints, the menu and its shortcuts, the clipboard and the help file.
 
 #include <QMainWindow>
 #include <QHash>
@@ -114,6 +115,15 @@ private:
     void setTabOrder();
     void clickButton(std::string_view name);
     void keyReleased(QKeyEvent* event);
+
+    // Every command runs through here, where the window dispatches it: what it raises
+    // ends in the default error box and never unwinds into Qt's code that called the
+    // handler.
+    void runCommand(const std::function<void()>& command);
+    // Connects a control's signal to its handler, run as a command with the control as
+    // Sender.
+    template <class Sender, class Signal>
+    void connectCommand(Sender* sender, Signal signal, void (TfmCalc::*handler)(QObject*));
 
     Calculator calc_;
     LayoutColours* colours_ = nullptr;

@@ -11,9 +11,14 @@
 //   down K / up K     key with the xkb keycode K (evdev code + 8, as X keycodes)
 //   group N           switch to layout N of the keymap (0 = first)
 //   numlock on|off    press Num Lock when its state differs
+//   quit              end, as the end of the input does (other processes may still
+//                     hold the input open); not answered
 //
 // The compositor keeps no modifier state for a virtual keyboard, so the client follows
 // its own keys through xkbcommon and reports the modifiers and layout after each one.
+//
+// Everything it allocates is owned by a handle that releases it, and a failure unwinds
+// to main, so the sanitized end-to-end run finds no leak on any path out.
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
@@ -24,83 +29,111 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
+// A pointer that hands what it points at to release() when it goes.
+template <class T, auto release>
+struct Releaser {
+    void operator()(T* p) const { release(p); }
+};
+template <class T, auto release>
+using Owned = std::unique_ptr<T, Releaser<T, release>>;
+
+using Context = Owned<xkb_context, xkb_context_unref>;
+using Keymap = Owned<xkb_keymap, xkb_keymap_unref>;
+using State = Owned<xkb_state, xkb_state_unref>;
+using Display = Owned<wl_display, wl_display_disconnect>;
+using Registry = Owned<wl_registry, wl_registry_destroy>;
+using Seat = Owned<wl_seat, wl_seat_destroy>;
+using Manager = Owned<zwp_virtual_keyboard_manager_v1, zwp_virtual_keyboard_manager_v1_destroy>;
+using Device = Owned<zwp_virtual_keyboard_v1, zwp_virtual_keyboard_v1_destroy>;
+void freeText(char* text) { std::free(text); }
+using Text = Owned<char, freeText>;
+
+// Ends the program through main, which reports it, once every handle has been released.
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void die(const std::string& message) { throw Failure(message); }
+
 struct Globals {
-    wl_seat* seat = nullptr;
-    zwp_virtual_keyboard_manager_v1* manager = nullptr;
+    Seat seat;
+    Manager manager;
 };
 
 void onGlobal(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t) {
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat) {
-        globals->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
-        globals->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
-            wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+        globals->seat.reset(static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1)));
+    } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0 && !globals->manager) {
+        globals->manager.reset(static_cast<zwp_virtual_keyboard_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1)));
     }
 }
 void onGlobalRemove(void*, wl_registry*, std::uint32_t) {}
 const wl_registry_listener kRegistryListener = {onGlobal, onGlobalRemove};
 
-[[noreturn]] void die(const std::string& message) {
-    std::cerr << "virtual_keyboard: " << message << '\n';
-    std::exit(1);
-}
-
-xkb_keymap* standardKeymap(xkb_context* context, const std::string& layouts) {
+Keymap standardKeymap(xkb_context* context, const std::string& layouts) {
     const xkb_rule_names names = {"evdev", "pc105", layouts.c_str(), "", ""};
-    return xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    return Keymap(xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
-xkb_keymap* keymapFromFile(xkb_context* context, const char* path) {
+Keymap keymapFromFile(xkb_context* context, const char* path) {
     std::ifstream file(path);
     if (!file) die(std::string("cannot read ") + path);
     std::stringstream text;
     text << file.rdbuf();
-    return xkb_keymap_new_from_string(context, text.str().c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                      XKB_KEYMAP_COMPILE_NO_FLAGS);
+    return Keymap(xkb_keymap_new_from_string(context, text.str().c_str(), XKB_KEYMAP_FORMAT_TEXT_V1,
+                                             XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
 // The keymap goes to the compositor as a shared-memory file holding its text.
 void uploadKeymap(zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap) {
-    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
-    const std::size_t size = std::strlen(text) + 1;
+    const Text text(xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1));
+    if (!text) die("cannot write the keymap as text");
+    const std::size_t size = std::strlen(text.get()) + 1;
     const int fd = memfd_create("numeon-e2e-keymap", MFD_CLOEXEC);
-    if (fd < 0 || write(fd, text, size) != static_cast<ssize_t>(size)) die("cannot write the keymap");
-    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<std::uint32_t>(size));
+    if (fd < 0) die("cannot create the keymap file");
+    const bool written = write(fd, text.get(), size) == static_cast<ssize_t>(size);
+    if (written)
+        zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd, static_cast<std::uint32_t>(size));
     close(fd);
-    std::free(text);
+    if (!written) die("cannot write the keymap");
 }
 
 class Keyboard {
 public:
     Keyboard(wl_display* display, zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap)
-        : display_(display), keyboard_(keyboard), keymap_(keymap), state_(xkb_state_new(keymap)) {}
+        : display_(display), keyboard_(keyboard), keymap_(keymap), state_(xkb_state_new(keymap)) {
+        if (!state_) die("no keyboard state");
+    }
 
     void key(std::uint32_t keycode, bool down) {
         zwp_virtual_keyboard_v1_key(keyboard_, millisecondsSinceStart(), keycode - 8,
                                     down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
-        xkb_state_update_key(state_, keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+        xkb_state_update_key(state_.get(), keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP);
         sendModifiers();
     }
 
     void group(std::uint32_t layout) {
         if (layout >= xkb_keymap_num_layouts(keymap_)) die("no layout " + std::to_string(layout));
-        xkb_state_update_mask(state_, mods(XKB_STATE_MODS_DEPRESSED), mods(XKB_STATE_MODS_LATCHED),
+        xkb_state_update_mask(state_.get(), mods(XKB_STATE_MODS_DEPRESSED), mods(XKB_STATE_MODS_LATCHED),
                               mods(XKB_STATE_MODS_LOCKED), 0, 0, layout);
         sendModifiers();
     }
 
     void numLock(bool on) {
-        if (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_NUM, XKB_STATE_MODS_LOCKED) == on) return;
+        if (xkb_state_mod_name_is_active(state_.get(), XKB_MOD_NAME_NUM, XKB_STATE_MODS_LOCKED) == on) return;
         const xkb_keycode_t numLockKey = keycodeOf(XKB_KEY_Num_Lock);
         key(numLockKey, true);
         key(numLockKey, false);
@@ -112,12 +145,14 @@ public:
     }
 
 private:
-    std::uint32_t mods(xkb_state_component component) const { return xkb_state_serialize_mods(state_, component); }
+    std::uint32_t mods(xkb_state_component component) const {
+        return xkb_state_serialize_mods(state_.get(), component);
+    }
 
     void sendModifiers() {
         zwp_virtual_keyboard_v1_modifiers(keyboard_, mods(XKB_STATE_MODS_DEPRESSED), mods(XKB_STATE_MODS_LATCHED),
                                           mods(XKB_STATE_MODS_LOCKED),
-                                          xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE));
+                                          xkb_state_serialize_layout(state_.get(), XKB_STATE_LAYOUT_EFFECTIVE));
     }
 
     xkb_keycode_t keycodeOf(xkb_keysym_t wanted) const {
@@ -137,10 +172,8 @@ private:
     wl_display* display_;
     zwp_virtual_keyboard_v1* keyboard_;
     xkb_keymap* keymap_;
-    xkb_state* state_;
+    State state_;
 };
-
-}  // namespace
 
 // The first key carrying a symbol wins, as the X11 tests read xmodmap.
 void listKeys(xkb_keymap* keymap) {
@@ -156,35 +189,26 @@ void listKeys(xkb_keymap* keymap) {
     }
 }
 
-int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--list-keys") == 0) {
-        xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-        xkb_keymap* keymap = standardKeymap(context, "us");
-        if (!keymap) die("the keymap does not compile");
-        listKeys(keymap);
-        return 0;
-    }
-    wl_display* display = wl_display_connect(nullptr);
+// Plays the commands on stdin until it ends.
+void play(const char* layoutsOrNull, const char* keymapFile) {
+    // Declared in the order they depend on each other, so that they go in the reverse.
+    const Display display(wl_display_connect(nullptr));
     if (!display) die("no Wayland display");
+    const Registry registry(wl_display_get_registry(display.get()));
     Globals globals;
-    wl_registry_add_listener(wl_display_get_registry(display), &kRegistryListener, &globals);
-    wl_display_roundtrip(display);
+    wl_registry_add_listener(registry.get(), &kRegistryListener, &globals);
+    wl_display_roundtrip(display.get());
     if (!globals.seat || !globals.manager) die("the compositor offers no seat or no virtual keyboards");
 
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    xkb_keymap* keymap = nullptr;
-    if (argc == 3 && std::strcmp(argv[1], "--keymap") == 0) {
-        keymap = keymapFromFile(context, argv[2]);
-    } else if (argc <= 2) {
-        keymap = standardKeymap(context, argc == 2 ? argv[1] : "us,ru");
-    } else {
-        die("usage: virtual_keyboard [LAYOUTS] | --keymap FILE");
-    }
+    const Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+    if (!context) die("no xkb context");
+    const Keymap keymap = keymapFile ? keymapFromFile(context.get(), keymapFile)
+                                     : standardKeymap(context.get(), layoutsOrNull ? layoutsOrNull : "us,ru");
     if (!keymap) die("the keymap does not compile");
 
-    auto* device = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.manager, globals.seat);
-    uploadKeymap(device, keymap);
-    Keyboard keyboard(display, device, keymap);
+    Device device(zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.manager.get(), globals.seat.get()));
+    uploadKeymap(device.get(), keymap.get());
+    Keyboard keyboard(display.get(), device.get(), keymap.get());
     keyboard.sync();
     std::cout << "ready" << std::endl;
 
@@ -193,6 +217,7 @@ int main(int argc, char** argv) {
         std::istringstream words(line);
         std::string command, argument;
         words >> command >> argument;
+        if (command == "quit") break;
         if (command == "down" || command == "up") {
             keyboard.key(static_cast<std::uint32_t>(std::stoul(argument)), command == "down");
         } else if (command == "group") {
@@ -205,7 +230,31 @@ int main(int argc, char** argv) {
         keyboard.sync();
         std::cout << "ok" << std::endl;
     }
-    zwp_virtual_keyboard_v1_destroy(device);
-    wl_display_roundtrip(display);
-    wl_display_disconnect(display);
+    // The compositor drops the device before the connection closes.
+    device.reset();
+    wl_display_roundtrip(display.get());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        if (argc == 2 && std::strcmp(argv[1], "--list-keys") == 0) {
+            const Context context(xkb_context_new(XKB_CONTEXT_NO_FLAGS));
+            if (!context) die("no xkb context");
+            const Keymap keymap = standardKeymap(context.get(), "us");
+            if (!keymap) die("the keymap does not compile");
+            listKeys(keymap.get());
+        } else if (argc == 3 && std::strcmp(argv[1], "--keymap") == 0) {
+            play(nullptr, argv[2]);
+        } else if (argc <= 2) {
+            play(argc == 2 ? argv[1] : nullptr, nullptr);
+        } else {
+            die("usage: virtual_keyboard [LAYOUTS] | --keymap FILE | --list-keys");
+        }
+        return 0;
+    } catch (const std::exception& e) {  // Failure, or a number that does not convert
+        std::cerr << "virtual_keyboard: " << e.what() << '\n';
+        return 1;
+    }
 }

@@ -1,0 +1,51 @@
+#include "ui/shared/default_error_box.hpp"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <exception>
+
+#include "ui/shared/placement.hpp"
+
+namespace numeon {
+
+QString DefaultErrorText(const QString& message) {
+    if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
+    return message;
+}
+
+void showDefaultErrorBox(const QString& message, QWidget* keyboardOwner) {
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, DefaultErrorText(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    // Without a window manager no window is active after a modal box, and the keys
+    // that follow would go nowhere.
+    if (keyboardOwner) takeKeyboard(keyboardOwner);
+}
+
+QString currentExceptionMessage() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+bool runCommand(QWidget* keyboardOwner, const std::function<void()>& command) {
+    QString message;
+    try {
+        command();
+        return true;
+    } catch (...) {
+        message = currentExceptionMessage();
+    }
+    // Shown once the exception is gone: the box runs an event loop of its own.
+    showDefaultErrorBox(message, keyboardOwner);
+    return false;
+}
+
+}  // namespace numeon

@@ -1,0 +1,36 @@
+#pragma once
+// The default error box: how a command ends that fails in a way the calculator does not
+// foresee (a display text that does not convert, a floating-point fault). Such failures
+// leave the core as C++ exceptions. The window runs each command through runCommand at
+// the place where it dispatches it, so the exception stops there: Qt's event delivery
+// and signal emission are not built to pass exceptions on (their cleanup is skipped, and
+// the event dispatcher's C frames would be crossed).
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace numeon {
+
+inline constexpr char kApplicationTitle[] = "Numeon";
+
+// The error's message with "." appended when its last character sorts after ".".
+QString DefaultErrorText(const QString& message);
+
+// The box: caption kApplicationTitle, an error icon, DefaultErrorText(message) and one
+// OK button, modal to the whole application, over the active window. When it closes,
+// keyboardOwner (if given) asks for the keyboard again; the focus inside that window
+// stays where it was.
+void showDefaultErrorBox(const QString& message, QWidget* keyboardOwner);
+
+// What the box says of the exception being handled (call it inside a catch block):
+// what() of a std::exception, "Unknown error" for anything else.
+QString currentExceptionMessage();
+
+// Runs command. An exception it raises ends in the default error box (see above) and
+// goes no further. Returns false when the command raised.
+bool runCommand(QWidget* keyboardOwner, const std::function<void()>& command);
+
+}  // namespace numeon
