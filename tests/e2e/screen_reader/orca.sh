@@ -17,8 +17,10 @@ readonly ORCA_START_TIMEOUT=60
 
 orca_require_tools() { e2e_require orca openbox dbus-run-session /usr/bin/python3 /usr/libexec/at-spi-bus-launcher; }
 
-# Ready once it has said its first words (that the screen reader is on).
+# Ready once it has said its first words (that the screen reader is on); or gone, as
+# when another Orca of the same user runs.
 orca_started() { grep -q 'SPEECH OUTPUT' "$orca_log" 2>/dev/null; }
+orca_started_or_gone() { orca_started || ! kill -0 "$orca_pid" 2>/dev/null; }
 
 # Starts the accessibility bus, the window manager and Orca, and waits until Orca says
 # it is ready. Needs DISPLAY and the test's D-Bus session.
@@ -39,7 +41,8 @@ orca_start() {
     HOME=$home LANG=ru_RU.UTF-8 PYTHONPATH=$orca_dir \
         orca --debug-file="$orca_log" >"$e2e_tmp/orca.out" 2>&1 &
     orca_pid=$!
-    e2e_poll "$ORCA_START_TIMEOUT" orca_started || fail "Orca did not start: $(tail -n 5 "$e2e_tmp/orca.out")"
+    e2e_poll "$ORCA_START_TIMEOUT" orca_started_or_gone && orca_started ||
+        fail "Orca did not start: $(tail -n 5 "$e2e_tmp/orca.out")"
 }
 
 # NUMEON_E2E_ORCA_LOG=FILE keeps Orca's log of a run there.
