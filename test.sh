@@ -88,7 +88,8 @@ run_sanitized() {
 }
 
 run_suite "program" build
-run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$'
+# Not the scenarios with the accessibility bridge on (label a11y): they run once, in build/.
+run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$' -LE '^a11y$'
 run_fuzzers
 
 echo
