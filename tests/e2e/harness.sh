@@ -33,6 +33,7 @@ e2e_scenario=""
 e2e_app_log=""
 e2e_open_log=""
 main_window=""  # the id of the calculator's window, once started
+e2e_app_leak_check=no
 declare -A e2e_keycode=()
 declare -a e2e_app_env=()
 declare -a e2e_sanitizer_env=()
@@ -60,6 +61,13 @@ e2e_end_step() {
         e2e_step_times+=("$e2e_step: $(($(e2e_now_ms) - e2e_step_started)) ms")
         e2e_step_started=0
     fi
+}
+
+# Ends the test as skipped (CTest's SKIP_RETURN_CODE), saying why.
+readonly E2E_SKIPPED=77
+skip() {
+    printf 'SKIP [%s %s] step "%s": %s\n' "$e2e_backend" "$e2e_scenario" "$e2e_step" "$*" >&2
+    exit "$E2E_SKIPPED"
 }
 
 # Reports the failed step with what the screen showed, then ends the test.
@@ -111,13 +119,26 @@ e2e_require() {
 # The sanitizers' settings of a sanitized build, passed on to the program, which starts
 # with an environment of its own (the helpers inherit them). The program's leak check
 # also skips what system libraries keep until exit (lsan.supp), and keeps the tally of
-# what it skipped off stderr, which must stay empty.
+# what it skipped off stderr, which must stay empty. A build without the sanitizers
+# ignores all of it.
 e2e_read_sanitizer_env() {
     local name
     for name in ASAN_OPTIONS UBSAN_OPTIONS; do
         [[ -n ${!name:-} ]] && e2e_sanitizer_env+=("$name=${!name}")
     done
     e2e_sanitizer_env+=("LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$e2e_dir/lsan.supp:print_suppressions=0")
+}
+
+# For a program whose leaks are checked at exit: lsan.supp names functions deep inside
+# system libraries, which have no frame pointers, so every allocation's stack is
+# unwound in full. That made the end-to-end runs half as long again, and upset the
+# scenarios that race a keyboard's own keymap, so only these programs get it.
+e2e_leak_check_env() {
+    local asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0 i
+    for i in "${!e2e_sanitizer_env[@]}"; do
+        [[ ${e2e_sanitizer_env[i]} == ASAN_OPTIONS=* ]] && unset 'e2e_sanitizer_env[i]'
+    done
+    e2e_sanitizer_env+=("ASAN_OPTIONS=$asan")
 }
 
 # A private temporary directory, removed with everything started when the test ends;
@@ -192,12 +213,17 @@ hold() {
 #   with-help   a help file next to the program
 #   own-focus   the harness does nothing for the window's keyboard focus and reads
 #               nothing: the program (X11) or the compositor (Wayland) must see to it
+#   leak-check  the scenario ends with close_app, where leaks are looked for
 start_app() {
     local with_help=no own_focus=no option
     for option in "$@"; do
         case $option in
         with-help) with_help=with-help ;;
         own-focus) own_focus=yes ;;
+        leak-check)
+            e2e_leak_check_env
+            e2e_app_leak_check=yes
+            ;;
         *) fail "start_app: unknown option $option" ;;
         esac
     done
@@ -241,12 +267,16 @@ e2e_process_ended() {
 
 # Closes the main window as the user does with its close button. The program must then
 # end by itself with status 0; in a sanitized build that is when leaks are looked for,
-# and a report ends up in the program's output, which must stay empty.
+# and a report ends up in the program's output, which must stay empty. A hang at exit
+# that the back end knows to lie in the toolkit skips the test instead.
 close_app() {
     step "close the window"
+    [[ $e2e_app_leak_check == yes ]] || fail "close_app needs start_app leak-check"
     e2e_close_window "$main_window"
-    e2e_poll "$E2E_START_TIMEOUT" e2e_process_ended "$e2e_app_pid" ||
+    if ! e2e_poll "$E2E_START_TIMEOUT" e2e_process_ended "$e2e_app_pid"; then
+        e2e_known_exit_hang "$e2e_app_pid" && skip "$REPLY"
         fail "the program did not end when its window was closed"
+    fi
     local status=0
     wait "$e2e_app_pid" || status=$?
     e2e_app_pid=""

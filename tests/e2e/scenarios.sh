@@ -156,7 +156,7 @@ scenario_fault_box() {
 # The boxes are told by their titles and the display is never read: on Wayland, Qt 6.4's
 # plugin keeps every text copied to the clipboard until after the leak check.
 scenario_clean_exit() {
-    start_app own-focus
+    start_app own-focus leak-check
     step "2 + 1, Ctrl+V of 1E20, keypad , +: the default error box"
     put_clipboard "1E20"
     keys KP_2 KP_Add KP_1 ctrl+v KP_Decimal KP_Add
