@@ -25,6 +25,13 @@ const QColor kBlue(0x00, 0x00, 0xff);
 const QString kEmailUrl = QStringLiteral("mailto:" NUMEON_MAKER_EMAIL);
 const QString kSiteUrl = QStringLiteral(NUMEON_MAKER_SITE);
 
+// The two link labels and what each opens.
+struct LinkCase {
+    const char* name;
+    QString url;
+};
+const LinkCase kLinks[] = {{"email", kEmailUrl}, {"site", kSiteUrl}};
+
 // The darkest pixel of a label's rendering: where a glyph covers the pixel fully, so it
 // holds the text colour unblended with the light background.
 QColor inkOf(QLabel* label) {
@@ -303,13 +310,8 @@ TEST_F(AboutBoxTest, LinksAreUnderlinedExactlyWhileTheMouseIsOverThem) {
 }
 
 TEST_F(AboutBoxTest, ClickingALinkOpensItAndKeepsTheBoxOpen) {
-    struct LinkCase {
-        const char* name;
-        QString url;
-    };
-    const LinkCase cases[] = {{"email", kEmailUrl}, {"site", kSiteUrl}};
     box.show();
-    for (const LinkCase& c : cases) {
+    for (const LinkCase& c : kLinks) {
         auto* link = part<QLabel>(c.name);
         if (!link) continue;
         SCOPED_TRACE(c.name);
@@ -336,13 +338,8 @@ TEST_F(AboutBoxTest, ClickingALinkOpensItAndKeepsTheBoxOpen) {
 // itself with all its texts in reading order, so that a screen reader reads them when
 // it opens. Nothing of this takes the keyboard focus.
 TEST_F(AboutBoxTest, AssistiveTechnologiesGetLinksAndAllTexts) {
-    struct LinkCase {
-        const char* name;
-        QString url;
-    };
-    const LinkCase cases[] = {{"email", kEmailUrl}, {"site", kSiteUrl}};
     box.show();
-    for (const LinkCase& c : cases) {
+    for (const LinkCase& c : kLinks) {
         auto* link = part<QLabel>(c.name);
         if (!link) continue;
         SCOPED_TRACE(c.name);
