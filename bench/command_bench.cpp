@@ -36,7 +36,7 @@ void BM_Baseline_EmptyCall(benchmark::State& state) {
 BENCHMARK(BM_Baseline_EmptyCall);
 
 void BM_Baseline_FormatNumber(benchmark::State& state) {
-    Extended third = 1.0L / 3;
+    Extended third = 1.0_x / 3;
     const bench::RatioTimer timer;
     for (auto _ : state) {
         benchmark::DoNotOptimize(third);

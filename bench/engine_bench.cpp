@@ -7,6 +7,7 @@ namespace {
 
 using numeon::Engine;
 using numeon::ResultCode;
+using numeon::operator""_x;
 
 // A chain that keeps all three levels busy: a + b x c ^ d =.
 void BM_EvaluateChain(benchmark::State& state) {
@@ -15,7 +16,7 @@ void BM_EvaluateChain(benchmark::State& state) {
     for (auto _ : state) {
         engine.Evaluate(numeon::opAdd, code, 2);
         engine.Evaluate(numeon::opMul, code, 3);
-        engine.Evaluate(numeon::opPow, code, 1.5L);
+        engine.Evaluate(numeon::opPow, code, 1.5_x);
         engine.Evaluate(numeon::opNone, code, 2);
         benchmark::DoNotOptimize(engine.GetResult());
     }

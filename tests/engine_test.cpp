@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cfenv>
+#include <mpfr.h>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,16 +36,16 @@ const Chain kChains[] = {
     {"8 / 0 = reports division by zero and shows the divisor",
      {{opDiv, 8, 8, errNone}, {opNone, 0, 0, errDivByZero}}},
     {"2 + 8 / -0 = reports division by zero, 2 + the zero divisor",
-     {{opAdd, 2, 2, errNone}, {opDiv, 8, 8, errNone}, {opNone, -0.0L, 2, errDivByZero}}},
+     {{opAdd, 2, 2, errNone}, {opDiv, 8, 8, errNone}, {opNone, -0.0_x, 2, errDivByZero}}},
     {"a failed power is reported only by ^: (-8) ^ 0.5 ^",
-     {{opPow, -8, -8, errNone}, {opPow, 0.5L, 0, errNotComputable}}},
+     {{opPow, -8, -8, errNone}, {opPow, 0.5_x, 0, errNotComputable}}},
     {"a failed power carried out by = goes on silently as 0",
-     {{opPow, -8, -8, errNone}, {opNone, 0.5L, 0, errNone}}},
+     {{opPow, -8, -8, errNone}, {opNone, 0.5_x, 0, errNone}}},
     {"2 + (-8) ^ 0.5 = gives 2 with no code",
-     {{opAdd, 2, 2, errNone}, {opPow, -8, -8, errNone}, {opNone, 0.5L, 2, errNone}}},
+     {{opAdd, 2, 2, errNone}, {opPow, -8, -8, errNone}, {opNone, 0.5_x, 2, errNone}}},
     {"0 ^ -1 ^ reports infinity", {{opPow, 0, 0, errNone}, {opPow, -1, 0, errInfinity}}},
     {"10 ^ 5000 ^ reports overflow", {{opPow, 10, 10, errNone}, {opPow, 5000, 0, errOverflow}}},
-    {"10 ^ 5000.5 ^ reports overflow", {{opPow, 10, 10, errNone}, {opPow, 5000.5L, 0, errOverflow}}},
+    {"10 ^ 5000.5 ^ reports overflow", {{opPow, 10, 10, errNone}, {opPow, 5000.5_x, 0, errOverflow}}},
 };
 
 TEST(EngineEvaluate, ChainsShowTheirResultsAndCodes) {
@@ -56,7 +56,7 @@ TEST(EngineEvaluate, ChainsShowTheirResultsAndCodes) {
             ++stepNo;
             ResultCode code = errNone;
             engine.Evaluate(step.op, code, step.x);
-            EXPECT_NEAR(static_cast<double>(engine.GetResult()), static_cast<double>(step.expectResult), 1e-15)
+            EXPECT_NEAR(toDouble(engine.GetResult()), toDouble(step.expectResult), 1e-15)
                 << chain.name << ", step " << stepNo;
             EXPECT_EQ(code, step.expectCode) << chain.name << ", step " << stepNo;
         }
@@ -86,7 +86,7 @@ TEST(EngineEvaluate, ErrorsStillUpdateTheState) {
     EXPECT_EQ(engine.PendingOps(), (PendingOpsArray{opNone, opNone, opNone}));
 
     engine.Evaluate(opPow, code, -8);
-    engine.Evaluate(opPow, code, 0.5L);
+    engine.Evaluate(opPow, code, 0.5_x);
     EXPECT_EQ(code, errNotComputable);
     EXPECT_EQ(engine.Regs()[levelPower], 0);
     EXPECT_EQ(engine.PendingOps()[levelPower], opPow);
@@ -95,7 +95,7 @@ TEST(EngineEvaluate, ErrorsStillUpdateTheState) {
 TEST(EngineEvaluate, OverflowLeavesAsExceptionWithNoStateWritten) {
     Engine engine;
     ResultCode code = errNone;
-    const Extended big = 1e3000L;
+    const Extended big = 1e3000_x;
     engine.Evaluate(opMul, code, big);
     EXPECT_THROW(
         {
@@ -110,7 +110,7 @@ TEST(EngineEvaluate, OverflowLeavesAsExceptionWithNoStateWritten) {
     EXPECT_EQ(engine.PendingOps()[levelMul], opMul);
     EXPECT_EQ(engine.Regs()[levelMul], big);
     EXPECT_EQ(engine.GetResult(), big);
-    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO), 0) << "a fault stayed pending";
+    EXPECT_EQ(mpfr_flags_test(MPFR_FLAGS_OVERFLOW | MPFR_FLAGS_NAN | MPFR_FLAGS_DIVBY0), 0u) << "a fault stayed pending";
 }
 
 TEST(EngineEvaluate, UnknownOperatorChangesNothing) {
@@ -132,33 +132,33 @@ struct PowerCase {
     ResultCode expectCode;
 };
 
-const Extended kTwo63 = 0x1p63L;
+const Extended kTwo63 = 0x1p63_x;
 
 const PowerCase kPowers[] = {
     {"0 ^ 0", 0, 0, 1, errNone},
     {"0 ^ 5", 0, 5, 0, errNone},
-    {"-0 ^ 5", -0.0L, 5, 0, errNone},
+    {"-0 ^ 5", -0.0_x, 5, 0, errNone},
     {"0 ^ -1", 0, -1, 0, errInfinity},
-    {"1 ^ huge", 1, 1e4000L, 1, errNone},
-    {"1 ^ -huge", 1, -1e4000L, 1, errNone},
+    {"1 ^ huge", 1, 1e4000_x, 1, errNone},
+    {"1 ^ -huge", 1, -1e4000_x, 1, errNone},
     {"(-2) ^ 3", -2, 3, -8, errNone},
     {"(-2) ^ 2", -2, 2, 4, errNone},
-    {"(-2) ^ -3", -2, -3, -0.125L, errNone},
-    {"(-1) ^ (2^31 - 1)", -1, 2147483647.0L, -1, errNone},
-    {"(-1) ^ 4294967297 (above 32 bits, odd)", -1, 4294967297.0L, -1, errNone},
-    {"(-1) ^ 4294967296 (above 32 bits, even)", -1, 4294967296.0L, 1, errNone},
+    {"(-2) ^ -3", -2, -3, -0.125_x, errNone},
+    {"(-1) ^ (2^31 - 1)", -1, 2147483647.0_x, -1, errNone},
+    {"(-1) ^ 4294967297 (above 32 bits, odd)", -1, 4294967297.0_x, -1, errNone},
+    {"(-1) ^ 4294967296 (above 32 bits, even)", -1, 4294967296.0_x, 1, errNone},
     {"(-1) ^ (2^63 + 1)", -1, kTwo63 + 1, -1, errNone},
     {"(-1) ^ -(2^63 + 1)", -1, -(kTwo63 + 1), -1, errNone},
-    {"(-1) ^ 2^64 (even)", -1, 0x1p64L, 1, errNone},
-    {"(-8) ^ 0.5", -8, 0.5L, 0, errNotComputable},
-    {"(-2) ^ 0.5", -2, 0.5L, 0, errNotComputable},
+    {"(-1) ^ 2^64 (even)", -1, 0x1p64_x, 1, errNone},
+    {"(-8) ^ 0.5", -8, 0.5_x, 0, errNotComputable},
+    {"(-2) ^ 0.5", -2, 0.5_x, 0, errNotComputable},
     {"10 ^ 5000", 10, 5000, 0, errOverflow},
-    {"10 ^ 5000.5", 10, 5000.5L, 0, errOverflow},
+    {"10 ^ 5000.5", 10, 5000.5_x, 0, errOverflow},
     {"10 ^ -5000 underflows silently", 10, -5000, 0, errNone},
     {"(-10) ^ 5001", -10, 5001, 0, errOverflow},
-    {"huge ^ huge (product overflows)", 1e4000L, 1e4000L, 0, errOverflow},
+    {"huge ^ huge (product overflows)", 1e4000_x, 1e4000_x, 0, errOverflow},
     {"2 ^ 10", 2, 10, 1024, errNone},
-    {"2 ^ 0.5", 2, 0.5L, 1.41421356237309504880L, errNone},
+    {"2 ^ 0.5", 2, 0.5_x, 1.41421356237309504880_x, errNone},
 };
 
 TEST(PowerOp, GivesValuesAndCodes) {
@@ -169,9 +169,9 @@ TEST(PowerOp, GivesValuesAndCodes) {
         if (c.expect == 0) {
             EXPECT_EQ(got, 0) << c.name;
         } else {
-            EXPECT_LE(fabsl(got / c.expect - 1), 1e-17L) << c.name << " gave " << static_cast<double>(got);
+            EXPECT_LE(abs(got / c.expect - 1), 1e-17_x) << c.name << " gave " << ScientificText(got, 21);
         }
-        EXPECT_EQ(std::fetestexcept(FE_OVERFLOW | FE_INVALID | FE_DIVBYZERO), 0) << c.name << ": fault left pending";
+        EXPECT_EQ(mpfr_flags_test(MPFR_FLAGS_OVERFLOW | MPFR_FLAGS_NAN | MPFR_FLAGS_DIVBY0), 0u) << c.name << ": fault left pending";
     }
 }
 
@@ -182,9 +182,9 @@ TEST(ApplyOp, OperandOrderAndCodes) {
     EXPECT_EQ(ApplyOp(opDiv, code, 12, 4), 3);
     EXPECT_EQ(ApplyOp(opNone, code, 12, 4), 4);
     EXPECT_EQ(ApplyOp(static_cast<OpCode>(42), code, 12, 4), 4);
-    const Extended q = ApplyOp(opDiv, code, 5, -0.0L);
+    const Extended q = ApplyOp(opDiv, code, 5, -0.0_x);
     EXPECT_EQ(code, errDivByZero);
-    EXPECT_TRUE(q == 0 && std::signbit(q)) << "the quotient is the zero divisor itself";
+    EXPECT_TRUE(q == 0 && signbit(q)) << "the quotient is the zero divisor itself";
 }
 
 TEST(LevelStack, BracketSavesAndRestoresPendingState) {

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
-#include <charconv>
-#include <cmath>
+#include <mpfr.h>
+
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <limits>
-#include <numbers>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,26 +19,16 @@ using Limits = std::numeric_limits<Extended>;
 
 constexpr std::string_view kArabicSeparator = "\xD9\xAB";  // U+066B, two bytes in UTF-8
 
-Extended fromBits(std::uint64_t mantissa, std::uint16_t signExp) {
-    Extended x{};
-    std::memcpy(&x, &mantissa, sizeof mantissa);
-    std::memcpy(reinterpret_cast<unsigned char*>(&x) + sizeof mantissa, &signExp, sizeof signExp);
-    return x;
-}
+Extended fromBits(std::uint64_t mantissa, std::uint16_t signExp) { return Extended::fromBits(mantissa, signExp); }
 
 // Equal including the sign of zero, and NaN never equal.
-bool sameValue(Extended a, Extended b) { return a == b && std::signbit(a) == std::signbit(b); }
+bool sameValue(Extended a, Extended b) { return a == b && signbit(a) == signbit(b); }
 
-std::string describe(Extended x) {
-    char buf[64];
-    return {buf, std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 20).ptr};
-}
+std::string describe(Extended x) { return ScientificText(x, 21); }
 
 // x with `digits` significant digits in this format's own syntax: "d<sep>ddd...E-123".
 std::string scientificText(Extended x, int digits, std::string_view separator) {
-    char buf[64];
-    const auto end = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1).ptr;
-    std::string text(buf, end);
+    std::string text = ScientificText(x, digits);
     text.replace(text.find('.'), 1, separator);
     return text;
 }
@@ -95,42 +82,42 @@ struct FormatCase {
 
 TEST(FormatNumber, ShowsValuesInGeneralFormatWithFifteenDigits) {
     const FormatCase cases[] = {
-        {"zero", 0.0L, ",", "0"},
-        {"negative zero", -0.0L, ",", "0"},
-        {"five", 5.0L, ",", "5"},
-        {"-2.5", -2.5L, ",", "-2,5"},
-        {"123.456", 123.456L, ",", "123,456"},
-        {"1/3", 1.0L / 3, ",", "0,333333333333333"},
-        {"-1/3", -1.0L / 3, ",", "-0,333333333333333"},
-        {"2/3", 2.0L / 3, ",", "0,666666666666667"},
-        {"1/7", 1.0L / 7, ",", "0,142857142857143"},
-        {"sqrt 2: 16th digit 5 carries, trailing zero dropped", std::sqrt(2.0L), ",", "1,4142135623731"},
-        {"pi", std::numbers::pi_v<Extended>, ",", "3,14159265358979"},
-        {"e", std::numbers::e_v<Extended>, ",", "2,71828182845905"},
-        {"0.1", 0.1L, ",", "0,1"},
-        {"0.0001, smallest plain", 0.0001L, ",", "0,0001"},
-        {"0.000123", 0.000123L, ",", "0,000123"},
-        {"1/1024", 1.0L / 1024, ",", "0,0009765625"},
-        {"0.00001, first scientific below", 0.00001L, ",", "1E-5"},
-        {"-0.00001", -0.00001L, ",", "-1E-5"},
-        {"1.5e-7", 1.5e-7L, ",", "1,5E-7"},
-        {"2^-20", std::ldexp(1.0L, -20), ",", "9,5367431640625E-7"},
-        {"10^14", 1e14L, ",", "100000000000000"},
-        {"10^15 - 1, largest plain", 1e15L - 1, ",", "999999999999999"},
-        {"10^15 - 0.5 carries into a 16th digit", 1e15L - 0.5L, ",", "1E15"},
-        {"10^15", 1e15L, ",", "1E15"},
-        {"10^15 + 1", 1e15L + 1, ",", "1E15"},
-        {"1 234 567 890 123 456", 1234567890123456.0L, ",", "1,23456789012346E15"},
-        {"123 456 789 012 345 678", 123456789012345678.0L, ",", "1,23456789012346E17"},
-        {"2^64", std::ldexp(1.0L, 64), ",", "1,84467440737096E19"},
-        {"10^4000", 1e4000L, ",", "1E4000"},
-        {"10^-4000", 1e-4000L, ",", "1E-4000"},
+        {"zero", 0.0_x, ",", "0"},
+        {"negative zero", -0.0_x, ",", "0"},
+        {"five", 5.0_x, ",", "5"},
+        {"-2.5", -2.5_x, ",", "-2,5"},
+        {"123.456", 123.456_x, ",", "123,456"},
+        {"1/3", 1.0_x / 3, ",", "0,333333333333333"},
+        {"-1/3", -1.0_x / 3, ",", "-0,333333333333333"},
+        {"2/3", 2.0_x / 3, ",", "0,666666666666667"},
+        {"1/7", 1.0_x / 7, ",", "0,142857142857143"},
+        {"sqrt 2: 16th digit 5 carries, trailing zero dropped", sqrt(2.0_x), ",", "1,4142135623731"},
+        {"pi", 3.14159265358979323846264338327950288_x, ",", "3,14159265358979"},
+        {"e", 2.71828182845904523536028747135266250_x, ",", "2,71828182845905"},
+        {"0.1", 0.1_x, ",", "0,1"},
+        {"0.0001, smallest plain", 0.0001_x, ",", "0,0001"},
+        {"0.000123", 0.000123_x, ",", "0,000123"},
+        {"1/1024", 1.0_x / 1024, ",", "0,0009765625"},
+        {"0.00001, first scientific below", 0.00001_x, ",", "1E-5"},
+        {"-0.00001", -0.00001_x, ",", "-1E-5"},
+        {"1.5e-7", 1.5e-7_x, ",", "1,5E-7"},
+        {"2^-20", ldexp(1.0_x, -20), ",", "9,5367431640625E-7"},
+        {"10^14", 1e14_x, ",", "100000000000000"},
+        {"10^15 - 1, largest plain", 1e15_x - 1, ",", "999999999999999"},
+        {"10^15 - 0.5 carries into a 16th digit", 1e15_x - 0.5_x, ",", "1E15"},
+        {"10^15", 1e15_x, ",", "1E15"},
+        {"10^15 + 1", 1e15_x + 1, ",", "1E15"},
+        {"1 234 567 890 123 456", 1234567890123456.0_x, ",", "1,23456789012346E15"},
+        {"123 456 789 012 345 678", 123456789012345678.0_x, ",", "1,23456789012346E17"},
+        {"2^64", ldexp(1.0_x, 64), ",", "1,84467440737096E19"},
+        {"10^4000", 1e4000_x, ",", "1E4000"},
+        {"10^-4000", 1e-4000_x, ",", "1E-4000"},
         // Digits beyond the table's.
-        {"plain with zeros filled in", 1.5e14L, ",", "150000000000000"},
-        {"1.5e-5", 1.5e-5L, ",", "1,5E-5"},
-        {"18-digit tie to odd rounds up, then the 16th digit 5 carries", 1000000000000004995.0L, ",",
+        {"plain with zeros filled in", 1.5e14_x, ",", "150000000000000"},
+        {"1.5e-5", 1.5e-5_x, ",", "1,5E-5"},
+        {"18-digit tie to odd rounds up, then the 16th digit 5 carries", 1000000000000004995.0_x, ",",
          "1,00000000000001E18"},
-        {"18-digit tie to even stays, 16th digit 4 is cut", 1000000000000004985.0L, ",", "1E18"},
+        {"18-digit tie to even stays, 16th digit 4 is cut", 1000000000000004985.0_x, ",", "1E18"},
         {"largest value", Limits::max(), ",", "1,18973149535723E4932"},
         {"smallest normal", Limits::min(), ",", "3,36210314311209E-4932"},
         {"smallest denormal", Limits::denorm_min(), ",", "0"},
@@ -145,13 +132,13 @@ TEST(FormatNumber, ShowsValuesInGeneralFormatWithFifteenDigits) {
         {"pseudo-denormal equals a normal", fromBits(0x8000000000000005u, 0x8000), ",",
          "-3,36210314311209E-4932"},
         // The separator is whatever the caller passes.
-        {"-2.5 with point", -2.5L, ".", "-2.5"},
-        {"1/3 with point", 1.0L / 3, ".", "0.333333333333333"},
-        {"1.5e-7 with point", 1.5e-7L, ".", "1.5E-7"},
-        {"1 234 567 890 123 456 with point", 1234567890123456.0L, ".", "1.23456789012346E15"},
-        {"integer never shows a separator", 5.0L, ".", "5"},
-        {"-2.5 with a two-byte separator", -2.5L, kArabicSeparator, "-2\xD9\xAB" "5"},
-        {"1.5e-7 with a two-byte separator", 1.5e-7L, kArabicSeparator, "1\xD9\xAB" "5E-7"},
+        {"-2.5 with point", -2.5_x, ".", "-2.5"},
+        {"1/3 with point", 1.0_x / 3, ".", "0.333333333333333"},
+        {"1.5e-7 with point", 1.5e-7_x, ".", "1.5E-7"},
+        {"1 234 567 890 123 456 with point", 1234567890123456.0_x, ".", "1.23456789012346E15"},
+        {"integer never shows a separator", 5.0_x, ".", "5"},
+        {"-2.5 with a two-byte separator", -2.5_x, kArabicSeparator, "-2\xD9\xAB" "5"},
+        {"1.5e-7 with a two-byte separator", 1.5e-7_x, kArabicSeparator, "1\xD9\xAB" "5E-7"},
     };
     for (const FormatCase& c : cases) {
         EXPECT_EQ(FormatNumber(c.value, c.separator), c.text) << c.name << " (" << describe(c.value) << ")";
@@ -168,36 +155,36 @@ struct ParseCase {
 
 TEST(ParseNumber, AcceptsTheDisplayGrammar) {
     const ParseCase cases[] = {
-        {"12,5", ",", 12.5L},
-        {"  -7  ", ",", -7.0L},
-        {"+3", ",", 3.0L},
-        {"5,", ",", 5.0L},
-        {",", ",", 0.0L},
-        {",5", ",", 0.5L},
-        {"-0", ",", -0.0L},
-        {"1,5E-3", ",", 0.0015L},
-        {"1e5", ",", 1e5L},
-        {"1E+5", ",", 1e5L},
-        {"1E", ",", 1.0L},
-        {"1E+", ",", 1.0L},
-        {"1E-", ",", 1.0L},
-        {"1E500", ",", 1e500L},
-        {",E5", ",", 0.0L},
-        {"0,1", ",", 0.1L},
-        {"000123,4500", ",", 123.45L},
-        {"1E0000000005", ",", 1e5L},  // leading zeros never take the exponent to 500
-        {"1E499", ",", 1e499L},
-        {"0E4999", ",", 0.0L},
-        {"1E-4999", ",", 0.0L},  // far below the smallest denormal: zero, not an error
-        {"-1E-4999", ",", -0.0L},
-        {"1,18973149535723E4932", ",", 1.18973149535723e4932L},
+        {"12,5", ",", 12.5_x},
+        {"  -7  ", ",", -7.0_x},
+        {"+3", ",", 3.0_x},
+        {"5,", ",", 5.0_x},
+        {",", ",", 0.0_x},
+        {",5", ",", 0.5_x},
+        {"-0", ",", -0.0_x},
+        {"1,5E-3", ",", 0.0015_x},
+        {"1e5", ",", 1e5_x},
+        {"1E+5", ",", 1e5_x},
+        {"1E", ",", 1.0_x},
+        {"1E+", ",", 1.0_x},
+        {"1E-", ",", 1.0_x},
+        {"1E500", ",", 1e500_x},
+        {",E5", ",", 0.0_x},
+        {"0,1", ",", 0.1_x},
+        {"000123,4500", ",", 123.45_x},
+        {"1E0000000005", ",", 1e5_x},  // leading zeros never take the exponent to 500
+        {"1E499", ",", 1e499_x},
+        {"0E4999", ",", 0.0_x},
+        {"1E-4999", ",", 0.0_x},  // far below the smallest denormal: zero, not an error
+        {"-1E-4999", ",", -0.0_x},
+        {"1,18973149535723E4932", ",", 1.18973149535723e4932_x},
         {"3,6451995318824746025E-4951", ",", Limits::denorm_min()},
-        {"-3,3621031431120935E-4932", ",", -3.3621031431120935e-4932L},
-        {"1.5", ".", 1.5L},
-        {"-.5", ".", -0.5L},
-        {"1.5E-7", ".", 1.5e-7L},
-        {"12\xD9\xAB" "5", kArabicSeparator, 12.5L},
-        {"\xD9\xAB" "5E1", kArabicSeparator, 5.0L},
+        {"-3,3621031431120935E-4932", ",", -3.3621031431120935e-4932_x},
+        {"1.5", ".", 1.5_x},
+        {"-.5", ".", -0.5_x},
+        {"1.5E-7", ".", 1.5e-7_x},
+        {"12\xD9\xAB" "5", kArabicSeparator, 12.5_x},
+        {"\xD9\xAB" "5E1", kArabicSeparator, 5.0_x},
     };
     for (const ParseCase& c : cases) {
         try {
@@ -259,8 +246,7 @@ TEST(ParseNumber, ConversionMessageQuotesTheWholeTextVerbatim) {
     }
 }
 
-// The value is the correctly rounded one, also where it falls among the denormals,
-// which std::from_chars does not deliver on its own.
+// The value is the correctly rounded one, also where it falls among the denormals.
 TEST(ParseNumber, RoundsDenormalsToNearestWithTiesToEven) {
     const Extended unit = Limits::denorm_min();
     const struct {
@@ -268,7 +254,7 @@ TEST(ParseNumber, RoundsDenormalsToNearestWithTiesToEven) {
         std::initializer_list<std::uint32_t> halfUnits;  // factors of the exact value
         Extended value;
     } cases[] = {
-        {"half the smallest denormal ties to zero", {1}, 0.0L},
+        {"half the smallest denormal ties to zero", {1}, 0.0_x},
         {"1.5 units tie to 2", {3}, 2 * unit},
         {"2.5 units tie to 2", {5}, 2 * unit},
         {"3 units exactly", {6}, 3 * unit},
@@ -307,8 +293,8 @@ TEST(ParseNumber, DigitFarBeyondTheKeptOnesBreaksATie) {
 
     // The same in the normal range: 1 + 2^-64 lies halfway between 1 and its successor.
     const std::string halfway = "1,0000000000000000000542101086242752217003726400434970855712890625";
-    const Extended next = std::nextafter(1.0L, 2.0L);
-    EXPECT_TRUE(sameValue(ParseNumber(halfway, ","), 1.0L));
+    const Extended next = Extended::fromBits(Extended::kIntegerBit | 1, Extended::kBias);
+    EXPECT_TRUE(sameValue(ParseNumber(halfway, ","), 1.0_x));
     EXPECT_TRUE(sameValue(ParseNumber(halfway + std::string(50000, '0') + "1", ","), next));
 }
 
@@ -339,10 +325,10 @@ std::vector<Extended> randomFiniteValues(std::size_t count) {
 TEST(NumberFormat, DisplayTextReadsBackToTheSameDisplayText) {
     // Just above the smallest normal, 15 digits round down to a text below it, which
     // reads back as a denormal and so shows as 0; that sliver is tested on its own.
-    const Extended sliverEnd = Limits::min() * (1 + 1e-14L);
+    const Extended sliverEnd = Limits::min() * (1 + 1e-14_x);
     for (const std::string_view separator : {std::string_view(","), std::string_view(".")}) {
         for (const Extended x : randomFiniteValues(20000)) {
-            if (std::fabs(x) >= Limits::min() && std::fabs(x) < sliverEnd) continue;
+            if (abs(x) >= Limits::min() && abs(x) < sliverEnd) continue;
             const std::string shown = FormatNumber(x, separator);
             try {
                 EXPECT_EQ(FormatNumber(ParseNumber(shown, separator), separator), shown) << describe(x);
@@ -357,7 +343,7 @@ TEST(NumberFormat, SmallestNormalShowsATextThatReadsBackAsADenormal) {
     const std::string shown = FormatNumber(Limits::min(), ",");
     EXPECT_EQ(shown, "3,36210314311209E-4932");
     const Extended back = ParseNumber(shown, ",");
-    EXPECT_EQ(std::fpclassify(back), FP_SUBNORMAL);
+    EXPECT_TRUE(isDenormal(back));
     EXPECT_EQ(FormatNumber(back, ","), "0");
 }
 
@@ -376,27 +362,27 @@ TEST(ParseNumber, ReadsEnoughDigitsBackToTheExactValue) {
     }
 }
 
-// The arithmetic layer detects its faults by the FPU's flags, so converting must neither
+// The arithmetic layer detects its faults by the flags, so converting must neither
 // leave new flags behind nor clear the ones already raised.
 TEST(NumberFormat, LeavesTheFloatingPointFlagsAsTheyWere) {
     const char* texts[] = {"0,1", "1E4999", "1E-4940", "1E-4999", "1,18973149535723E4932", "1E5000"};
-    const Extended values[] = {0.1L, 1.0L / 3, Limits::max(), Limits::min(), Limits::denorm_min(), 1e-4000L};
-    for (const int before : {0, FE_OVERFLOW | FE_INEXACT}) {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        if (before != 0) std::feraiseexcept(before);
+    const Extended values[] = {0.1_x, 1.0_x / 3, Limits::max(), Limits::min(), Limits::denorm_min(), 1e-4000_x};
+    for (const mpfr_flags_t before : {mpfr_flags_t{0}, mpfr_flags_t{MPFR_FLAGS_OVERFLOW | MPFR_FLAGS_INEXACT}}) {
+        mpfr_flags_clear(MPFR_FLAGS_ALL);
+        mpfr_flags_set(before);
         for (const char* text : texts) {
             try {
                 ParseNumber(text, ",");
             } catch (const ConversionError&) {
             }
-            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), before) << text;
+            EXPECT_EQ(mpfr_flags_test(MPFR_FLAGS_ALL), before) << text;
         }
         for (const Extended x : values) {
             FormatNumber(x, ",");
-            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), before) << describe(x);
+            EXPECT_EQ(mpfr_flags_test(MPFR_FLAGS_ALL), before) << describe(x);
         }
     }
-    std::feclearexcept(FE_ALL_EXCEPT);
+    mpfr_flags_clear(MPFR_FLAGS_ALL);
 }
 
 // Texts of a megabyte: judged in one pass, with the value of the whole digit string.
@@ -411,21 +397,21 @@ TEST(ParseNumber, HandlesMegabyteTexts) {
     const std::string text = "," + std::string(4000, '0') + digits + "E-10";
     const std::string reference = "0." + std::string(4000, '0') + digits + "e-10";
     Extended expected{};
-    std::from_chars(reference.data(), reference.data() + reference.size(), expected);
+    ASSERT_TRUE(ReadNumberText(reference.c_str(), expected));
     EXPECT_TRUE(sameValue(ParseNumber(text, ","), expected));
 
     EXPECT_THROW(ParseNumber(std::string(mega, '9'), ","), ConversionError);
     EXPECT_THROW(ParseNumber(std::string(mega, '9') + "x", ","), ConversionError);
-    EXPECT_TRUE(sameValue(ParseNumber(std::string(mega, '0') + "," + std::string(mega, '0'), ","), 0.0L));
-    EXPECT_TRUE(sameValue(ParseNumber("-0," + std::string(mega, '0') + "1", ","), -0.0L));
-    EXPECT_TRUE(sameValue(ParseNumber(std::string(mega, ' ') + "5" + std::string(mega, ' '), ","), 5.0L));
+    EXPECT_TRUE(sameValue(ParseNumber(std::string(mega, '0') + "," + std::string(mega, '0'), ","), 0.0_x));
+    EXPECT_TRUE(sameValue(ParseNumber("-0," + std::string(mega, '0') + "1", ","), -0.0_x));
+    EXPECT_TRUE(sameValue(ParseNumber(std::string(mega, ' ') + "5" + std::string(mega, ' '), ","), 5.0_x));
 }
 
 // The digits count as one whole number scaled once, so a long integer part and a
 // negative exponent meet exactly.
 TEST(ParseNumber, ScalesTheWholeDigitStringOnce) {
-    EXPECT_TRUE(sameValue(ParseNumber("1" + std::string(5000, '0') + "E-4999", ","), 10.0L));
-    EXPECT_TRUE(sameValue(ParseNumber("0," + std::string(5000, '0') + "1E4999", ","), 1e-2L));
+    EXPECT_TRUE(sameValue(ParseNumber("1" + std::string(5000, '0') + "E-4999", ","), 10.0_x));
+    EXPECT_TRUE(sameValue(ParseNumber("0," + std::string(5000, '0') + "1E4999", ","), 1e-2_x));
 }
 
 }  // namespace

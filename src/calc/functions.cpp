@@ -44,7 +44,7 @@ void Calculator::sineOrCosine(Extended (*direct)(Extended), Extended (*arc)(Exte
     const Extended x = GetDisplayValue();
     if (!inverse_) {
         showValue(direct(toRadians(x)));
-    } else if (fabsl(x) > 1) {
+    } else if (abs(x) > 1) {
         view_.ShowMessageBox(msgArcDomain, mbkAttention);
     } else {
         showValue(fromRadians(arc(x)));

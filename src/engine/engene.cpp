@@ -1,12 +1,10 @@
 #include "engine/engene.hpp"
 
-#include <cmath>
-
 namespace numeon {
 namespace {
 
-constexpr Extended kLn2 = 0xb.17217f7d1cf79acp-4L;    // ln 2, nearest Extended
-constexpr Extended kLog2E = 0xb.8aa3b295c17f0bcp-3L;  // log2 e, nearest Extended
+const Extended kLn2 = 0xb.17217f7d1cf79acp-4_x;    // ln 2, nearest Extended
+const Extended kLog2E = 0xb.8aa3b295c17f0bcp-3_x;  // log2 e, nearest Extended
 
 // Beyond this binary exponent 2^u is far outside the Extended range either way, and
 // the integer part of u would no longer fit an int for the scaling.
@@ -15,19 +13,15 @@ constexpr Extended kScaleLimit = 20000;
 // e^(y * ln x) for x > 0, through logarithms: ln x as ln 2 * log2 x, e^t as 2^r * 2^k
 // with k the nearest integer of t * log2 e. Throws FloatingPointError on a fault.
 Extended expOfProduct(Extended y, Extended x) {
-    const Extended lnX = checkedMul(kLn2, guarded([&] { fence(x); return log2l(x); }));
+    const Extended lnX = checkedMul(kLn2, guarded([&] { return log2(x); }));
     const Extended t = checkedMul(y, lnX);
     const Extended u = checkedMul(t, kLog2E);
     if (u > kScaleLimit) throw FloatingPointError(FpFault::Overflow);
     if (u < -kScaleLimit) return 0;  // below even the denormals
-    const Extended k = nearbyintl(u);
+    const Extended k = nearbyint(u);
     const Extended r = checkedSub(u, k);
-    const Extended twoToR = guarded([&] { Extended f = r; fence(f); return exp2l(f); });
-    return guarded([&] {
-        Extended m = twoToR;
-        fence(m);
-        return ldexpl(m, static_cast<int>(k));
-    });
+    const Extended twoToR = guarded([&] { return exp2(r); });
+    return guarded([&] { return ldexp(twoToR, static_cast<long>(toDouble(k))); });
 }
 
 struct ExponentKind {
@@ -38,9 +32,9 @@ struct ExponentKind {
 // Whole numbers of any magnitude count as integral; an integral y is odd when y / 2
 // (exact in binary) is not whole.
 ExponentKind classifyExponent(Extended y) {
-    if (y != truncl(y)) return {false, false};
+    if (y != trunc(y)) return {false, false};
     const Extended half = y / 2;
-    return {true, half != truncl(half)};
+    return {true, half != trunc(half)};
 }
 
 }  // namespace

@@ -1,21 +1,17 @@
 #pragma once
-// The arithmetic environment of the calculator: the 80-bit Extended type and the
-// floating-point faults. Overflow, division by zero and invalid operation are faults
-// that leave a computation as a FloatingPointError; underflow, denormals and inexact
-// results stay silent.
+// The arithmetic environment of the calculator: the Extended type and the floating-point
+// faults. Overflow, division by zero and invalid operation are faults that leave a
+// computation as a FloatingPointError; underflow, denormals and inexact results stay
+// silent.
 //
-// The x87 flags are tested after each guarded operation. g++ at -O2 moves long double
-// arithmetic across fetestexcept() and ignores FENV_ACCESS, so every guarded operation
-// pins its operands and its result in memory with an empty asm statement (fence()).
+// Extended's operations leave sticky flags behind as the x87 does (MPFR's flags, which
+// are per thread); guarded() clears them, computes and tests them.
 
-#include <limits>
 #include <stdexcept>
 
-namespace numeon {
+#include "fpenv/extended.hpp"
 
-using Extended = long double;
-static_assert(std::numeric_limits<Extended>::digits == 64,
-              "Extended must be the x87 80-bit format with a 64-bit significand");
+namespace numeon {
 
 enum class FpFault { Overflow, DivByZero, Invalid };
 
@@ -28,14 +24,11 @@ private:
     FpFault fault_;
 };
 
-// Keeps the compiler from moving the computation of x across the flag tests around it.
-inline void fence(Extended& x) noexcept { asm volatile("" : "+m"(x)); }
-
-// Sets rounding to nearest and the full 64-bit significand; faults stay masked (they
-// are detected by flag tests, not traps) and no flag is left pending.
+// Leaves no fault pending on the calling thread. Extended needs no other set-up: every
+// operation brings its own precision, exponent range and rounding.
 void initFloatingPointEnvironment();
 
-// Clears every pending exception flag.
+// Clears every pending flag.
 void clearFaults() noexcept;
 
 // Throws the pending fault, if any, after clearing the flags, so that nothing stays
@@ -43,13 +36,11 @@ void clearFaults() noexcept;
 // wins over overflow.
 void raisePendingFault();
 
-// Runs compute() on fresh flags and throws if it faulted. compute must fence its own
-// operands (see checkedAdd) so that nothing is computed before the flags are cleared.
+// Runs compute() on fresh flags and throws if it faulted.
 template <class Compute>
 Extended guarded(Compute&& compute) {
     clearFaults();
-    Extended result = compute();
-    fence(result);
+    const Extended result = compute();
     raisePendingFault();
     return result;
 }

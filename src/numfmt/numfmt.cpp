@@ -2,40 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cfenv>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <system_error>
-
-#include "numfmt/extended_bits.hpp"
-#include "numfmt/subnormal.hpp"
 
 namespace numeon {
 namespace {
-
-using detail::bitsOf;
-using detail::kExponentMask;
-using detail::kIntegerBit;
-using detail::kSignBit;
-
-// std::to_chars and std::from_chars compute with the FPU and leave inexact, underflow
-// or overflow flags behind. Callers test those flags to detect their own faults, so
-// whatever the conversion added is taken away again; flags set before stay set.
-class FlagKeeper {
-public:
-    FlagKeeper() noexcept : before_(std::fetestexcept(FE_ALL_EXCEPT)) {}
-    ~FlagKeeper() {
-        const int added = std::fetestexcept(FE_ALL_EXCEPT) & ~before_;
-        if (added != 0) std::feclearexcept(added);
-    }
-    FlagKeeper(const FlagKeeper&) = delete;
-    FlagKeeper& operator=(const FlagKeeper&) = delete;
-
-private:
-    int before_;
-};
 
 bool isDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
@@ -60,26 +33,12 @@ struct Decimal {
 // purpose: digits 4996 after the 15th become 500 at 18 digits and then carry into the
 // 15th, where a single rounding would have cut them off.
 Decimal decimalOf(Extended x) {
-    char buf[96];
-    std::to_chars_result r{};
-    {
-        FlagKeeper keep;
-        r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, kScaledDigits - 1);
-    }
-    // "[-]d.ddddddddddddddddde±x": the point is skipped by not being a digit.
+    long exponent = 0;
+    const std::string scaled = DecimalDigits(x, kScaledDigits, exponent);
+    if (scaled.size() != kScaledDigits) throw std::logic_error("DecimalDigits gave too few digits");
     Decimal d{};
-    const char* p = buf;
-    if (r.ec != std::errc{}) throw std::logic_error("to_chars buffer too small");
-    int n = 0;
-    for (; p != r.ptr && *p != 'e'; ++p) {
-        if (isDigit(*p) && n < kScaledDigits) d.digits[static_cast<std::size_t>(n++)] = *p;
-    }
-    int exponent = 0;
-    bool negativeExponent = false;
-    if (p != r.ptr) ++p;  // 'e'
-    if (p != r.ptr && (*p == '-' || *p == '+')) negativeExponent = *p++ == '-';
-    for (; p != r.ptr && isDigit(*p); ++p) exponent = exponent * 10 + (*p - '0');
-    d.exponent = (negativeExponent ? -exponent : exponent) + 1;
+    std::copy(scaled.begin(), scaled.end(), d.digits.begin());
+    d.exponent = static_cast<int>(exponent);
 
     d.count = kShownDigits;
     if (d.digits[kShownDigits] >= '5') {
@@ -110,7 +69,6 @@ constexpr std::size_t kKeptDigits = 12000;
 // denormal (about 1.8E-4951).
 constexpr long long kOverflowExponent = 4933;
 constexpr long long kZeroExponent = -4951;
-constexpr long long kSubnormalExponent = -4931;
 
 // The integer and fraction digits read as one digit string.
 struct DigitRun {
@@ -186,7 +144,7 @@ Scanned scan(std::string_view text, std::string_view separator) {
     return s;
 }
 
-Extended signedZero(bool negative) noexcept { return negative ? -0.0L : 0.0L; }
+Extended signedZero(bool negative) noexcept { return negative ? -Extended{} : Extended{}; }
 
 // The correctly rounded value of a scanned text; false when it lies beyond the range.
 bool valueOf(const Scanned& s, Extended& value) {
@@ -218,21 +176,9 @@ bool valueOf(const Scanned& s, Extended& value) {
     const long long digitCount = out - digitsBegin;
     const long long exponent10 = leading - digitCount;
     *out++ = 'e';
-    out = std::to_chars(out, buf.data() + buf.size(), exponent10).ptr;
-
-    FlagKeeper keep;
-    const auto r = std::from_chars(buf.data(), out, value);
-    if (r.ec == std::errc{}) return true;
-    // libstdc++ reports underflow like overflow and leaves value alone, so a result
-    // among the denormals is rounded by hand.
-    if (r.ec == std::errc::result_out_of_range && leading <= kSubnormalExponent) {
-        const std::string_view digits(digitsBegin, static_cast<std::size_t>(digitCount));
-        detail::ExtendedBits b = bitsOf(detail::subnormalFromDecimal(digits, exponent10));
-        if (s.negative) b.signExp = static_cast<std::uint16_t>(b.signExp | kSignBit);
-        value = detail::fromBits(b);
-        return true;
-    }
-    return false;
+    out = std::to_chars(out, buf.data() + buf.size() - 1, exponent10).ptr;
+    *out = '\0';
+    return ReadNumberText(buf.data(), value);
 }
 
 std::string conversionMessage(std::string_view text) {
@@ -250,26 +196,18 @@ std::string conversionMessage(std::string_view text) {
 ConversionError::ConversionError(std::string_view text) : std::runtime_error(conversionMessage(text)) {}
 
 std::string FormatNumber(Extended x, std::string_view separator) {
-    const detail::ExtendedBits bits = bitsOf(x);
-    const bool negative = (bits.signExp & kSignBit) != 0;
-    const unsigned biased = bits.signExp & kExponentMask;
-    const bool integerBit = (bits.mantissa & kIntegerBit) != 0;
+    const bool negative = x.signBit();
+    const unsigned biased = x.biasedExponent();
+    const bool integerBit = (x.significand() & Extended::kIntegerBit) != 0;
 
     std::string out;
-    if (biased == kExponentMask) {
+    if (biased == Extended::kExponentMask) {
         if (negative) out += '-';
-        out += bits.mantissa == kIntegerBit ? "INF" : "NAN";
+        out += x.significand() == Extended::kIntegerBit ? "INF" : "NAN";
         return out;
     }
     if (biased == 0 && !integerBit) return "0";  // zeros and denormals
-    if (!integerBit) return negative ? "-NAN" : "NAN";  // unnormal: the FPU takes it for a NaN
-    if (biased == 0) {
-        // Pseudo-denormal: the FPU reads it as the same significand with exponent field 1;
-        // the library's printer does not, so hand it that equal, canonical encoding.
-        detail::ExtendedBits canonical = bits;
-        canonical.signExp = static_cast<std::uint16_t>(canonical.signExp | 1);
-        x = detail::fromBits(canonical);
-    }
+    if (!integerBit) return negative ? "-NAN" : "NAN";  // unnormal: the x87 takes it for a NaN
 
     const Decimal d = decimalOf(x);
     const std::string_view digits(d.digits.data(), static_cast<std::size_t>(d.count));

@@ -32,8 +32,9 @@ inline CoreSnapshot snapshotOf(const Calculator& calc) {
             e.GetResult(),         e.LevelCount(),  e.LevelStack().size()};
 }
 
-// The 80 value bits only: the rest of a long double's storage is padding.
-inline bool sameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+inline bool sameBits(Extended a, Extended b) {
+    return a.significand() == b.significand() && a.signExponent() == b.signExponent();
+}
 
 inline bool operator==(const CoreSnapshot& a, const CoreSnapshot& b) {
     for (std::size_t i = 0; i < kLevels; ++i) {
@@ -119,9 +120,9 @@ inline std::string checkInvariants(const Calculator& calc, const RecordingView& 
     if (engine.LevelCount() == 0 && engine.LevelStack().capacity() != 0)
         return "level stack keeps capacity " + std::to_string(engine.LevelStack().capacity()) + " at depth 0";
     for (std::size_t i = 0; i < kLevels; ++i) {
-        if (!std::isfinite(engine.Regs()[i])) return "register " + std::to_string(i) + " not finite";
+        if (!isfinite(engine.Regs()[i])) return "register " + std::to_string(i) + " not finite";
     }
-    if (!std::isfinite(engine.GetResult())) return "CurResult not finite";
+    if (!isfinite(engine.GetResult())) return "CurResult not finite";
 
     const bool inverse = view.captions[0] == "ArcSin";
     if (inverse != calc.Inverse() || view.captions[5] != (inverse ? "Exp" : "Ln x"))
@@ -138,10 +139,10 @@ inline std::string checkInvariants(const Calculator& calc, const RecordingView& 
 inline std::string checkCleared(const Calculator& calc, const RecordingView& view) {
     const Engine& e = calc.engine();
     for (std::size_t i = 0; i < kLevels; ++i) {
-        if (e.PendingOps()[i] != opNone || !sameBits(e.Regs()[i], 0.0L))
+        if (e.PendingOps()[i] != opNone || !sameBits(e.Regs()[i], 0.0_x))
             return "level " + std::to_string(i) + " not reset";
     }
-    if (!sameBits(e.GetResult(), 0.0L)) return "CurResult not reset";
+    if (!sameBits(e.GetResult(), 0.0_x)) return "CurResult not reset";
     if (e.LevelCount() != 0 || e.LevelStack().capacity() != 0) return "levels not released";
     if (calc.GetDisplayText() != "0" || !calc.NewEntry()) return "display not a fresh 0";
     if (view.bracketCaption != "(=0") return "indicator shows " + view.bracketCaption;
