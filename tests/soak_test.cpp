@@ -10,45 +10,20 @@
 #include <array>
 #include <cstdio>
 #include <cstdint>
-#include <random>
 #include <string>
 
 #include "fpenv/fpenv.hpp"
 #include "support/core_commands.hpp"
+#include "support/random_bytes.hpp"
 
 namespace numeon {
 namespace {
 
 using testing::CoreDriver;
+using testing::RandomBytes;
 
 constexpr std::uint64_t kSeed = 20240611;
 constexpr long kCommands = 1'000'000;
-
-class RandomBytes {
-public:
-    explicit RandomBytes(std::uint64_t seed) : rng_(seed) {}
-
-    std::uint8_t byte() {
-        if (left_ == 0) {
-            bits_ = rng_();
-            left_ = 8;
-        }
-        const auto b = static_cast<std::uint8_t>(bits_);
-        bits_ >>= 8;
-        --left_;
-        return b;
-    }
-    std::string text(std::size_t n) {
-        std::string t(n, '\0');
-        for (char& c : t) c = static_cast<char>(byte());
-        return t;
-    }
-
-private:
-    std::mt19937_64 rng_;
-    std::uint64_t bits_ = 0;
-    int left_ = 0;
-};
 
 // The last commands before a failure, oldest first, to replay it by hand.
 class History {

@@ -130,6 +130,8 @@ public:
     }
 
     std::string_view lastCommand() const { return last_; }
+    // What the last command threw (the exception's message), or the empty text.
+    const std::string& lastThrown() const { return lastThrown_; }
     const DriverStats& stats() const { return stats_; }
 
 private:
@@ -143,12 +145,15 @@ private:
         std::string pasted;
         bool pasteFails = false;
         Thrown thrown = Thrown::Nothing;
+        lastThrown_.clear();
         try {
             execute(row.cmd, src, pasted, pasteFails);
-        } catch (const ConversionError&) {
+        } catch (const ConversionError& e) {
             thrown = Thrown::Conversion;
-        } catch (const FloatingPointError&) {
+            lastThrown_ = e.what();
+        } catch (const FloatingPointError& e) {
             thrown = Thrown::Fault;
+            lastThrown_ = e.what();
         }
         if (std::string e = checkInvariants(calc_, view_); !e.empty()) return e;
         const CoreSnapshot after = snapshotOf(calc_);
@@ -316,6 +321,7 @@ private:
     Calculator calc_;
     std::string clipboard_ = "0";
     std::string_view last_;
+    std::string lastThrown_;
     DriverStats stats_;
 };
 
