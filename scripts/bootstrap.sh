@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # compiler and build
-  g++ cmake make pkg-config
+  # compiler and build; GNU MPFR (with GMP) computes the 80-bit Extended arithmetic
+  g++ cmake make pkg-config libmpfr-dev libgmp-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the toolkit (pulls in Qt Test, the xcb and offscreen platform plugins)
