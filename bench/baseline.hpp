@@ -33,7 +33,7 @@ inline double emptyCallNs() {
 }
 
 inline double formatNs() {
-    Extended third = 1.0L / 3;
+    Extended third = 1.0_x / 3;
     return nanosecondsPer(20'000, [&] {
         benchmark::DoNotOptimize(third);
         std::string s = FormatNumber(third, ",");

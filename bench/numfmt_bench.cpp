@@ -1,12 +1,12 @@
-// The display number format against the bare library conversions it is built on, over
-// the same 1024 values (and their display texts): the difference is this format's own
-// work (digit rounding, layout, grammar, flag keeping).
+// The display number format against the C library's conversions of its long double,
+// over the same 1024 values (and their display texts): a yardstick for what converting
+// through MPFR costs on top of plain conversion.
 
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,17 +24,17 @@ constexpr std::string_view kSeparator = ".";  // so that from_chars reads the sa
 const std::vector<Extended>& values() {
     static const std::vector<Extended> v = [] {
         std::mt19937_64 rng(42);
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
         std::uniform_int_distribution<int> smallExponent(-20, 20);
         std::uniform_int_distribution<int> anyExponent(-16300, 16300);
         std::vector<Extended> out;
         for (int i = 0; out.size() < 1024; ++i) {
-            const Extended r = static_cast<Extended>(unit(rng));
+            // Uniform in [0.5, 1): a random significand with the exponent of 0.5.
+            const Extended r = Extended::fromBits(rng() | Extended::kIntegerBit, Extended::kBias - 1);
             switch (i % 4) {
-            case 0: out.push_back(static_cast<Extended>(rng() % 100000) / 8); break;
-            case 1: out.push_back(std::ldexp(r, smallExponent(rng))); break;
-            case 2: out.push_back(-std::ldexp(r + 1, anyExponent(rng))); break;
-            default: out.push_back(static_cast<Extended>(rng() % 1000) / 3); break;
+            case 0: out.push_back(Extended(rng() % 100000) / 8); break;
+            case 1: out.push_back(ldexp(r, smallExponent(rng))); break;
+            case 2: out.push_back(-ldexp(r + 1, anyExponent(rng))); break;
+            default: out.push_back(Extended(rng() % 1000) / 3); break;
             }
         }
         return out;
@@ -60,11 +60,22 @@ void BM_FormatNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatNumber);
 
+// The C library's conversions of its own long double, as a yardstick: the same numbers,
+// read from the texts.
+const std::vector<long double>& longDoubles() {
+    static const std::vector<long double> v = [] {
+        std::vector<long double> out;
+        for (const std::string& t : texts()) out.push_back(std::strtold(t.c_str(), nullptr));
+        return out;
+    }();
+    return v;
+}
+
 void BM_ToChars18Digits(benchmark::State& state) {
-    const auto& xs = values();
+    const auto& xs = longDoubles();
     char buf[64];
     for (auto _ : state) {
-        for (const Extended x : xs) {
+        for (const long double x : xs) {
             auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, 17);
             benchmark::DoNotOptimize(r);
             benchmark::ClobberMemory();
@@ -87,7 +98,7 @@ void BM_FromChars(benchmark::State& state) {
     const auto& ts = texts();
     for (auto _ : state) {
         for (const std::string& t : ts) {
-            Extended x{};
+            long double x{};
             auto r = std::from_chars(t.data(), t.data() + t.size(), x);
             benchmark::DoNotOptimize(r);
             benchmark::DoNotOptimize(x);

@@ -4,14 +4,19 @@
 // the digits the C library's printf gives (18 digits, then 15 rounding half up) in the
 // right form, and reads back to a number with the same display text; neither function
 // leaves floating-point flags behind or clears those already set.
+//
+// The C library's long double is the reference: on x86, where the fuzzers run, it is
+// the same 80-bit format, rounded by other code than the calculator's.
+
+#include <mpfr.h>
 
 #include <cerrno>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,14 +38,33 @@ using numeon::ParseNumber;
     std::abort();
 }
 
-bool sameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+static_assert(std::numeric_limits<long double>::digits == 64, "the reference needs the x87's long double");
+
+// The x87 stores the significand in the low eight bytes, the sign and exponent above.
+long double toLongDouble(Extended x) {
+    long double v = 0;
+    const std::uint64_t significand = x.significand();
+    const std::uint16_t signExponent = x.signExponent();
+    std::memcpy(&v, &significand, sizeof significand);
+    std::memcpy(reinterpret_cast<unsigned char*>(&v) + sizeof significand, &signExponent, sizeof signExponent);
+    return v;
+}
+
+Extended fromLongDouble(long double v) {
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+    std::memcpy(&significand, &v, sizeof significand);
+    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&v) + sizeof significand, sizeof signExponent);
+    return Extended::fromBits(significand, signExponent);
+}
+
+bool sameBits(Extended a, Extended b) {
+    return a.significand() == b.significand() && a.signExponent() == b.signExponent();
+}
 
 std::string bitsText(Extended x) {
-    unsigned char b[10];
-    std::memcpy(b, &x, sizeof b);
     char out[32];
-    std::snprintf(out, sizeof out, "%02x%02x:%02x%02x%02x%02x%02x%02x%02x%02x", b[9], b[8], b[7], b[6], b[5], b[4],
-                  b[3], b[2], b[1], b[0]);
+    std::snprintf(out, sizeof out, "%04x:%016llx", x.signExponent(), static_cast<unsigned long long>(x.significand()));
     return out;
 }
 
@@ -76,9 +100,9 @@ std::optional<Extended> reference(std::string_view t, std::string_view sep) {
     }
     while (i < n && t[i] == ' ') ++i;
     if (i != n) return std::nullopt;
-    const Extended v = std::strtold(number.c_str(), nullptr);
+    const long double v = std::strtold(number.c_str(), nullptr);
     if (std::isinf(v)) return std::nullopt;  // beyond the range
-    return v;
+    return fromLongDouble(v);
 }
 
 // Significant digits (no trailing zeros) and decimal exponent X, |x| = 0.d1d2... × 10^X.
@@ -92,7 +116,7 @@ struct Digits {
 // library, then cut to 15 by rounding half up on the 16th.
 Digits expectedDigits(Extended x) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(x));
+    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(toLongDouble(x)));
     Digits d;
     d.digits = std::string(1, buf[0]) + std::string(buf + 2, 17);
     d.exponent = std::atoi(std::strchr(buf, 'e') + 1) + 1;
@@ -140,34 +164,34 @@ bool isSmallestNormalText(std::string_view text, std::string_view sep) {
 }
 
 void check(std::string_view text, std::string_view sep) {
-    std::feclearexcept(FE_ALL_EXCEPT);
     const std::optional<Extended> expected = reference(text, sep);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    mpfr_flags_clear(MPFR_FLAGS_ALL);
 
     Extended v = 0;
     try {
         v = ParseNumber(text, sep);
     } catch (const ConversionError& e) {
-        if (std::fetestexcept(FE_ALL_EXCEPT) != 0) fail("a refused text left flags behind", text, sep);
+        if (mpfr_flags_test(MPFR_FLAGS_ALL) != 0) fail("a refused text left flags behind", text, sep);
         if (expected) fail("refused a valid text", text, sep, bitsText(*expected));
         const std::string message = "'" + std::string(text) + "' is not a valid floating point value";
         // Compared as C strings: what() ends at a zero byte of the text.
         if (std::strcmp(e.what(), message.c_str()) != 0) fail("wrong conversion message", text, sep, e.what());
         return;
     }
-    if (std::fetestexcept(FE_ALL_EXCEPT) != 0) fail("ParseNumber left flags behind", text, sep);
+    if (mpfr_flags_test(MPFR_FLAGS_ALL) != 0) fail("ParseNumber left flags behind", text, sep);
     if (!expected) fail("accepted an invalid text", text, sep, bitsText(v));
     if (!sameBits(v, *expected)) fail("value not correctly rounded", text, sep, bitsText(v) + " expected " + bitsText(*expected));
 
     // Flags set before the conversions must still be set after them.
-    std::feraiseexcept(FE_INEXACT | FE_UNDERFLOW);
+    mpfr_flags_set(MPFR_FLAGS_INEXACT | MPFR_FLAGS_UNDERFLOW);
     const std::string shown = FormatNumber(v, sep);
-    if (std::fetestexcept(FE_ALL_EXCEPT) != (FE_INEXACT | FE_UNDERFLOW)) fail("FormatNumber changed the flags", text, sep);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    if (mpfr_flags_test(MPFR_FLAGS_ALL) != (MPFR_FLAGS_INEXACT | MPFR_FLAGS_UNDERFLOW))
+        fail("FormatNumber changed the flags", text, sep);
+    mpfr_flags_clear(MPFR_FLAGS_ALL);
 
-    const bool tiny = v == 0 || std::fpclassify(v) == FP_SUBNORMAL;
+    const bool tiny = v == 0 || isDenormal(v);
     if ((shown == "0") != tiny) fail("zero shown wrongly", text, sep, shown);
-    if (!tiny && shown.starts_with('-') != std::signbit(v)) fail("sign shown wrongly", text, sep, shown);
+    if (!tiny && shown.starts_with('-') != signbit(v)) fail("sign shown wrongly", text, sep, shown);
     if (!tiny) {
         bool scientific = false;
         const Digits got = shownDigits(shown, sep, scientific);
@@ -184,7 +208,7 @@ void check(std::string_view text, std::string_view sep) {
         fail("a display text does not read back", text, sep, shown);
     }
     const std::string again = FormatNumber(back, sep);
-    if (again != shown && !(isSmallestNormalText(shown, sep) && std::fpclassify(back) == FP_SUBNORMAL && again == "0"))
+    if (again != shown && !(isSmallestNormalText(shown, sep) && isDenormal(back) && again == "0"))
         fail("display text does not read back to itself", text, sep, shown + " -> " + again);
 }
 

@@ -2,8 +2,8 @@
 # The arm64 lane: builds a fresh Debian 12 system for amd64 and arm64 (multiarch) in
 # build-arm64/root with mmdebstrap, and there, from this repository's current commit:
 #
-#   - cross-builds the whole program and its tests for arm64 (crossbuild-essential-arm64
-#     and the :arm64 development packages, installed in that system only),
+#   - cross-builds the whole program and its unit tests for arm64 (crossbuild-essential-
+#     arm64 and the :arm64 development packages, installed in that system only),
 #   - runs the unit tests under qemu-user (CMake's CMAKE_CROSSCOMPILING_EMULATOR; no
 #     binfmt_misc registration, so nothing changes on this machine),
 #   - runs the same random command sequences through the core built for amd64 and, under
@@ -65,17 +65,20 @@ echo "test-arm64: copied commit $(git rev-parse --short HEAD)"
 steps='cd "$1"
 sequences=$2 commands=$3
 timed() { local started=$SECONDS; "$@"; local rc=$?; echo "test-arm64: $* exit $rc in $(( SECONDS - started )) s"; return $rc; }
-configure_arm64() {
-  cmake -S . -B build-cross -DCMAKE_TOOLCHAIN_FILE=$PWD/arm64-toolchain.cmake -DNUMEON_WERROR=ON >build-cross.log 2>&1
+build_native() {
+  cmake -S . -B build-native -DNUMEON_CORE_ONLY=ON >build-native.log 2>&1 &&
+    cmake --build build-native -j2 --target digits_trace >>build-native.log 2>&1
 }
-timed cmake -S . -B build-native -DNUMEON_CORE_ONLY=ON >/dev/null || exit 1
-timed make -C build-native -j2 --no-print-directory digits_trace >/dev/null || exit 1
-timed configure_arm64 || { tail -n 40 build-cross.log; exit 1; }
-timed make -C build-cross -j2 --no-print-directory >>build-cross.log 2>&1 || { tail -n 40 build-cross.log; exit 1; }
+build_arm64() {
+  cmake -S . -B build-cross -DCMAKE_TOOLCHAIN_FILE=$PWD/arm64-toolchain.cmake -DNUMEON_WERROR=ON >build-cross.log 2>&1 &&
+    cmake --build build-cross -j2 --target numeon unit_tests digits_trace >>build-cross.log 2>&1
+}
+timed build_native || { tail -n 40 build-native.log; exit 1; }
+timed build_arm64 || { tail -n 40 build-cross.log; exit 1; }
 file build-cross/numeon
-# Unit tests only: the window and end-to-end tests need a display the emulator cannot
-# serve quickly; "emulated-slow" marks tests that take minutes only under qemu.
-timed ctest --test-dir build-cross -L unit -LE emulated-slow -j2 --output-on-failure --timeout 900 >ctest.log 2>&1
+# Unit tests only: the window and end-to-end tests need a display and take the emulator
+# far longer; the unit tests all take seconds under qemu, so none is left out.
+timed ctest --test-dir build-cross -L unit -j2 --output-on-failure --timeout 900 >ctest.log 2>&1
 tests=$?
 tail -n 5 ctest.log
 timed sh -c "build-native/tests/digits_trace $sequences $commands >trace-amd64.txt"
