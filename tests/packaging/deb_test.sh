@@ -57,7 +57,7 @@ names() { field "$1" | tr ',|' '\n\n' | sed 's/[[:space:]]*(.*//; s/^[[:space:]]
 # Depends comes from dpkg-shlibdeps (the libraries the program links) plus the fonts the
 # layout is measured in; Recommends the CHM viewer and xdg-open that F1 uses.
 depends=$(names Depends)
-for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 fonts-liberation; do
+for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libmpfr6 fonts-liberation; do
   grep -qxF "$pkg" <<<"$depends" || fail "Depends lacks $pkg (t64 or not): '$(field Depends)'"
 done
 recommends=$(names Recommends)
