@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -36,7 +37,7 @@ void BM_Baseline_EmptyCall(benchmark::State& state) {
 BENCHMARK(BM_Baseline_EmptyCall);
 
 void BM_Baseline_FormatNumber(benchmark::State& state) {
-    Extended third = 1.0_x / 3;
+    Extended third = Extended(1) / 3;
     const bench::RatioTimer timer;
     for (auto _ : state) {
         benchmark::DoNotOptimize(third);
@@ -124,6 +125,87 @@ void BM_FunctionSin(benchmark::State& state) {
     timer.report(state);
 }
 BENCHMARK(BM_FunctionSin);
+
+// Every function key, at ordinary arguments and where the library works hardest (huge
+// radian arguments, near the poles, at the edges of the range): the display set to the
+// typed text before each one. Faulting arguments are left out: they end in a box.
+struct FunctionCase {
+    const char* name;
+    const char* display;
+    AngleUnit unit;
+    bool inverse;
+    void (Calculator::*command)();
+};
+
+constexpr FunctionCase kFunctionCases[] = {
+    {"Sin 30 deg", "30", AngleUnit::Degrees, false, &Calculator::FunctionSin},
+    {"Sin 9,2E18 rad", "9,2E18", AngleUnit::Radians, false, &Calculator::FunctionSin},
+    {"Cos 89,9999999 deg", "89,9999999", AngleUnit::Degrees, false, &Calculator::FunctionCos},
+    {"Tan 89,9999999 deg", "89,9999999", AngleUnit::Degrees, false, &Calculator::FunctionTan},
+    {"Ctg 1E-4900 rad", "1E-4900", AngleUnit::Radians, false, &Calculator::FunctionCtg},
+    {"x^2 1,05E2466", "1,05E2466", AngleUnit::Radians, false, &Calculator::FunctionSquare},
+    {"Ln 1E-4940", "1E-4940", AngleUnit::Radians, false, &Calculator::FunctionLogN},
+    {"Ln 2", "2", AngleUnit::Radians, false, &Calculator::FunctionLogN},
+    {"ArcSin 0,5 deg", "0,5", AngleUnit::Degrees, true, &Calculator::FunctionSin},
+    {"ArcCos -0,999999", "-0,999999", AngleUnit::Radians, true, &Calculator::FunctionCos},
+    {"ArcTan 1E300", "1E300", AngleUnit::Radians, true, &Calculator::FunctionTan},
+    {"ArcCtg 7 deg", "7", AngleUnit::Degrees, true, &Calculator::FunctionCtg},
+    {"Sqrt 2", "2", AngleUnit::Radians, true, &Calculator::FunctionSquare},
+    {"Exp 11356", "11356", AngleUnit::Radians, true, &Calculator::FunctionLogN},
+    {"Exp -11390 (denormal)", "-11390", AngleUnit::Radians, true, &Calculator::FunctionLogN},
+};
+
+void BM_Function(benchmark::State& state) {
+    initFloatingPointEnvironment();
+    const FunctionCase& c = kFunctionCases[state.range(0)];
+    NullView view;
+    Calculator calc(view, ",");
+    calc.SetAngleUnit(c.unit);
+    calc.SetInverse(c.inverse);
+    const std::string display = c.display;
+    const bench::RatioTimer timer;
+    for (auto _ : state) {
+        calc.SetDisplayText(display);
+        (calc.*c.command)();
+    }
+    state.SetLabel(c.name);
+    timer.report(state);
+}
+BENCHMARK(BM_Function)->DenseRange(0, std::size(kFunctionCases) - 1);
+
+// "=" after x ^ y: the power through log2 and 2^r, on ordinary, huge and tiny results.
+struct PowerCase {
+    const char* name;
+    const char* base;
+    const char* exponent;
+};
+
+constexpr PowerCase kPowerCases[] = {
+    {"2 ^ 0,5", "2", "0,5"},
+    {"1,0001 ^ 12345,678", "1,0001", "12345,678"},
+    {"10 ^ 4931,9", "10", "4931,9"},
+    {"-3 ^ -4001", "-3", "-4001"},
+    {"7 ^ -5850 (denormal)", "7", "-5850"},
+};
+
+void BM_Power(benchmark::State& state) {
+    initFloatingPointEnvironment();
+    const PowerCase& c = kPowerCases[state.range(0)];
+    NullView view;
+    Calculator prepared(view, ",");
+    prepared.SetDisplayText(c.base);
+    prepared.DoOperator(opPow);
+    prepared.SetDisplayText(c.exponent);
+    std::optional<Calculator> calc;
+    const bench::RatioTimer timer;
+    for (auto _ : state) {
+        calc.emplace(prepared);
+        calc->Result();
+    }
+    state.SetLabel(c.name);
+    timer.report(state);
+}
+BENCHMARK(BM_Power)->DenseRange(0, std::size(kPowerCases) - 1);
 
 // Paste of a 1 MB clipboard text: "0," and a million digits, and the same with one letter
 // at its end, which is refused. The reader hands over a copy, as

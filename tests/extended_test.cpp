@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace numeon {
 namespace {
@@ -122,7 +123,18 @@ TEST(Extended, OperationsRaiseTheFaultFlags) {
     mpfr_flags_clear(MPFR_FLAGS_ALL);
 }
 
+static_assert(hexExtended("0x1.921fb54442d1846ap+1").significand() == 0xC90FDAA22168C235u);
+static_assert(hexExtended("0x1.921fb54442d1846ap+1").signExponent() == 0x4000);
+static_assert(hexExtended("-0xb.17217f7d1cf79acp-4").signExponent() == 0xBFFE);
+static_assert(hexExtended("0x0.0000000000000000000001p-16000").significand() == Extended::kIntegerBit);
+static_assert(hexExtended("0x100p0").signExponent() == 0x4007);
+
 TEST(Extended, LiteralsAreReadExactlyOrCorrectlyRounded) {
+    for (const auto& [compiled, read] : {std::pair{hexExtended("0x1.ec50476c8efca374p+8191"), 0x1.ec50476c8efca374p+8191_x},
+                                         std::pair{hexExtended("-0x1p63"), -0x1p63_x},
+                                         std::pair{hexExtended("0x1.1df46a2529d3915cp-6"), 0x1.1df46a2529d3915cp-6_x}}) {
+        EXPECT_TRUE(sameBits(compiled, read)) << hex(compiled) << " " << hex(read);
+    }
     EXPECT_TRUE(sameBits(0x1.921fb54442d1846ap+1_x, bits(0xC90FDAA22168C235u, 0x4000)));
     EXPECT_TRUE(sameBits(0.1_x, bits(0xCCCCCCCCCCCCCCCDu, 0x3FFB)));
     EXPECT_TRUE(sameBits(1e4933_x, Limits::infinity()));

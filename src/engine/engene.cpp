@@ -3,8 +3,8 @@
 namespace numeon {
 namespace {
 
-const Extended kLn2 = 0xb.17217f7d1cf79acp-4_x;    // ln 2, nearest Extended
-const Extended kLog2E = 0xb.8aa3b295c17f0bcp-3_x;  // log2 e, nearest Extended
+constexpr Extended kLn2 = hexExtended("0xb.17217f7d1cf79acp-4");    // ln 2, nearest Extended
+constexpr Extended kLog2E = hexExtended("0xb.8aa3b295c17f0bcp-3");  // log2 e, nearest Extended
 
 // Beyond this binary exponent 2^u is far outside the Extended range either way, and
 // the integer part of u would no longer fit an int for the scaling.

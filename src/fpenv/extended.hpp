@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace numeon {
 
@@ -71,6 +72,7 @@ private:
     std::uint16_t signExponent_ = 0;
 };
 
+
 constexpr bool signbit(Extended x) noexcept { return x.signBit(); }
 constexpr Extended abs(Extended x) noexcept {
     return Extended::fromBits(x.significand(), static_cast<std::uint16_t>(x.biasedExponent()));
@@ -103,9 +105,65 @@ bool ReadNumberText(const char* text, Extended& value);
 // "-d.ddde-123" with `digits` significant digits, for messages and tests.
 std::string ScientificText(Extended x, int digits);
 
-// 1.5_x, 0x1.921fb54442d1846ap+1_x: the literal's own text correctly rounded to Extended,
-// the same on every architecture.
+// 1.5_x, 1e-4000_x: the literal's own text correctly rounded to Extended, the same on
+// every architecture.
 Extended operator""_x(const char* literal);
+
+// The value of a hexadecimal floating text ("0x1.921fb54442d1846ap+1", "-0x1p63") of at
+// most 64 significant bits in the normal range, read exactly at compile time; any other
+// text does not compile. Constants made with it cost nothing at start-up.
+consteval Extended hexExtended(std::string_view text) {
+    auto digitValue = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::size_t i = 0;
+    const bool negative = text.starts_with('-');
+    if (negative) ++i;
+    if (text.substr(i, 2) != "0x") throw "hexExtended: the text must start with 0x";
+    i += 2;
+    // value = significand × 2^exponent while the digits are read
+    std::uint64_t significand = 0;
+    long exponent = 0;
+    bool fraction = false;
+    for (; i < text.size() && text[i] != 'p'; ++i) {
+        if (text[i] == '.') {
+            fraction = true;
+            continue;
+        }
+        const int digit = digitValue(text[i]);
+        if (digit < 0) throw "hexExtended: not a hexadecimal digit";
+        for (int b = 3; b >= 0; --b) {
+            const bool bit = (digit >> b) & 1;
+            if (significand < Extended::kIntegerBit) {
+                significand = significand << 1 | (bit ? 1 : 0);
+                if (fraction) --exponent;
+            } else if (bit) {
+                throw "hexExtended: more than 64 significant bits";
+            } else if (!fraction) {
+                ++exponent;
+            }
+        }
+    }
+    if (i + 1 >= text.size()) throw "hexExtended: the binary exponent is missing";
+    ++i;
+    const bool negativeExponent = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') ++i;
+    long power = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') throw "hexExtended: not a decimal exponent";
+        power = power * 10 + (text[i] - '0');
+    }
+    exponent += negativeExponent ? -power : power;
+    if (significand == 0) return negative ? -Extended{} : Extended{};
+    const int shift = std::countl_zero(significand);
+    const long biased = exponent - shift + 63 + Extended::kBias;
+    if (biased < 1 || biased >= Extended::kExponentMask) throw "hexExtended: outside the normal range";
+    return Extended::fromBits(significand << shift,
+                              static_cast<std::uint16_t>((negative ? Extended::kSignBit : 0) | biased));
+}
 
 }  // namespace numeon
 

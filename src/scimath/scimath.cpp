@@ -5,20 +5,20 @@
 
 namespace numeon::scimath {
 
-// Hexadecimal literals of 64 significant bits are read exactly: each is the Extended
-// nearest to the exact number.
-const Extended kDegreeFactor = 0x1.1df46a2529d3915cp-6_x;  // 0.01745329251994329576913...
-const Extended kRadianFactor = 0x1.ca5dc1a63c1f7b86p+5_x;  // 57.2957795130823208766546...
-const Extended kPi = 0x1.921fb54442d1846ap+1_x;            // 3.14159265358979323851281...
-const Extended kSquareLimit = 0x1.ec50476c8efca374p+8191_x;  // 1.04880884817015154698789E2466
+// Read exactly from hexadecimal at compile time: each is the Extended nearest to the
+// exact number.
+const Extended kDegreeFactor = hexExtended("0x1.1df46a2529d3915cp-6");     // 0.01745329251994329576913...
+const Extended kRadianFactor = hexExtended("0x1.ca5dc1a63c1f7b86p+5");     // 57.2957795130823208766546...
+const Extended kPi = hexExtended("0x1.921fb54442d1846ap+1");               // 3.14159265358979323851281...
+const Extended kSquareLimit = hexExtended("0x1.ec50476c8efca374p+8191");  // 1.04880884817015154698789E2466
 
 namespace {
 
-const Extended kLog2E = 0x1.71547652b82fe178p+0_x;  // log2(e), nearest Extended
+constexpr Extended kLog2E = hexExtended("0x1.71547652b82fe178p+0");  // log2(e), nearest Extended
 
 // The x87's trigonometric instructions refuse a radian argument of this magnitude;
 // MPFR would reduce it instead, so the limit is tested here.
-const Extended kTrigArgumentLimit = 0x1p63_x;
+constexpr Extended kTrigArgumentLimit = hexExtended("0x1p63");
 
 // An Extended scaled by more than this in either direction is out of range whatever
 // its significand, so larger exponents can be clamped before they reach ldexp's long.
