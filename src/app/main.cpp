@@ -11,9 +11,10 @@
 
 namespace {
 
-// Longer than any clean teardown, sanitized builds included; short enough that a hung
-// one does not outlive the user's next look at the task list.
-constexpr auto kTeardownLimit = std::chrono::seconds(3);
+// Far longer than a clean teardown, also in a sanitized build on loaded cores (where
+// every free records its full stack); short enough that a hung one does not outlive
+// the user's next look at the task list.
+constexpr auto kTeardownLimit = std::chrono::seconds(5);
 
 }  // namespace
 
