@@ -81,6 +81,7 @@ NUMEON_WITH_CHROOT=1 ./scripts/bootstrap.sh || die "bootstrap failed"
 
 source scripts/lib/debian-root.sh
 debian_archive || die "cannot tell the Debian archive"
+[[ $suite == sid ]] && debian_security=''  # unstable has no security suite
 say "archive $debian_mirror${debian_security:+, security $debian_security}"
 
 # --- the system ----------------------------------------------------------------------
