@@ -4,9 +4,14 @@
 # on) and UndefinedBehaviorSanitizer in build-sanitize/ (unit, widget and end-to-end
 # tests; see README.md); then the fuzzers, built with clang in build-fuzz/, each over
 # its seed corpus and for a few seconds more.
+#
+# NUMEON_SKIP_SANITIZED=1 leaves out the sanitized build and run, NUMEON_SKIP_FUZZERS=1
+# the fuzzers: for a CI lane that runs the rest on another release within its time.
 set -uo pipefail
 cd "$(dirname "$0")"
-NUMEON_WITH_FUZZERS=1 ./scripts/bootstrap.sh || exit 1
+skip_sanitized=${NUMEON_SKIP_SANITIZED:-0}
+skip_fuzzers=${NUMEON_SKIP_FUZZERS:-0}
+NUMEON_WITH_FUZZERS=$((skip_fuzzers == 1 ? 0 : 1)) ./scripts/bootstrap.sh || exit 1
 
 jobs=$(nproc)
 sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
@@ -26,16 +31,20 @@ time_lap "build/"
 # The program at -O1 and the test code at -O0, with line tables only: roughly half the
 # compile time of -O2 -g, and the reports still name file and line. Warnings are
 # build/'s job: on instrumented code GCC's flow-based warnings are unreliable.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-  -DNUMEON_TEST_COMPILE_OPTIONS=-O0 -DNUMEON_WERROR=OFF -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" \
-  >/dev/null &&
-  cmake --build build-sanitize -j"$jobs" || exit 1
-time_lap "build-sanitize/"
+if (( skip_sanitized != 1 )); then
+  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+    -DNUMEON_TEST_COMPILE_OPTIONS=-O0 -DNUMEON_WERROR=OFF -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" \
+    >/dev/null &&
+    cmake --build build-sanitize -j"$jobs" || exit 1
+  time_lap "build-sanitize/"
+fi
 fuzzers=(parse_number calc_core)
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DNUMEON_CORE_ONLY=ON -DNUMEON_BUILD_FUZZERS=ON >/dev/null &&
-  cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]/%/_fuzzer}" || exit 1
-time_lap "build-fuzz/"
+if (( skip_fuzzers != 1 )); then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNUMEON_CORE_ONLY=ON -DNUMEON_BUILD_FUZZERS=ON >/dev/null &&
+    cmake --build build-fuzz -j"$jobs" --target "${fuzzers[@]/%/_fuzzer}" || exit 1
+  time_lap "build-fuzz/"
+fi
 
 # run_suite LABEL BUILD-DIR [ctest options...]
 run_suite() {
@@ -88,9 +97,18 @@ run_sanitized() {
 }
 
 run_suite "program" build
-# Not the scenarios with the accessibility bridge on (label a11y): they run once, in build/.
-run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$' -LE '^a11y$'
-run_fuzzers
+# Not the scenarios with the accessibility bridge on (label a11y) nor the forty closes
+# (label repeat): they run once, in build/.
+if (( skip_sanitized == 1 )); then
+  summary+=("sanitized: left out (NUMEON_SKIP_SANITIZED=1)")
+else
+  run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$' -LE '^(a11y|repeat)$'
+fi
+if (( skip_fuzzers == 1 )); then
+  summary+=("fuzzers: left out (NUMEON_SKIP_FUZZERS=1)")
+else
+  run_fuzzers
+fi
 
 echo
 printf '%s\n' "${summary[@]}"

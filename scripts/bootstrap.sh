@@ -41,7 +41,7 @@ fi
 if [[ "${NUMEON_WITH_PACKAGE_CHECKS:-0}" == 1 || "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then
   packages+=(faketime diffoscope-minimal autopkgtest)
 fi
-# The throwaway Debian systems of .ci/run (scripts/test-debian13.sh, and the one that
+# The throwaway Debian systems of .ci/run (scripts/test-debian-release.sh, and the one that
 # scripts/run-autopkgtest.sh installs the package in).
 if [[ "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then
   packages+=(mmdebstrap)

@@ -10,7 +10,7 @@
 #   scripts/run-autopkgtest.sh --here        on this very system, which it changes (the
 #                                            package and the tests' Depends get installed):
 #                                            only for a system that is itself thrown away,
-#                                            like the Debian 13 one of scripts/test-debian13.sh
+#                                            like the Debian 13 one of scripts/test-debian-release.sh
 #
 # Either way the testbed is the system autopkgtest runs on (virtualisation server "null"),
 # so no network but the Debian archive is needed. The fresh system also shows that the

@@ -50,13 +50,17 @@ debian_archive() {
   fi
 }
 
-# A minimal (minbase) system of SUITE in ROOT, with its updates and security suites;
-# mmdebstrap's output goes to LOG. Call debian_archive first.
+# A minimal (minbase) system of SUITE in ROOT, with its updates and security suites
+# (a release has them, unstable has none); mmdebstrap's output goes to LOG. Call
+# debian_archive first.
 debian_root_create() {
   local suite=$1 root=$2 log=$3
   shift 3
-  local sources=("deb $debian_mirror $suite main" "deb $debian_mirror $suite-updates main")
-  [[ -n $debian_security ]] && sources+=("deb $debian_security $suite-security main")
+  local sources=("deb $debian_mirror $suite main")
+  if [[ $suite != sid && $suite != unstable ]]; then
+    sources+=("deb $debian_mirror $suite-updates main")
+    [[ -n $debian_security ]] && sources+=("deb $debian_security $suite-security main")
+  fi
   if grep -qF " $root" /proc/mounts; then
     echo "something is still mounted under $root; unmount it first" >&2
     return 1

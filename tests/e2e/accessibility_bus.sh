@@ -38,6 +38,17 @@ start_accessibility_bus() {
 
 e2e_heard_line() { grep -qxF -- "$1" "$e2e_heard"; }
 
+# Warnings of Qt's accessibility bridge about itself, under its own logging category,
+# which the program never writes to: Qt 6.11's bridge says it does not answer a
+# question the AT-SPI bus asks every application ("AtSpiAdaptor::applicationInterface
+# does not implement "GetApplicationBusAddress""). They are set aside from the
+# program's output, which must stay empty otherwise; nothing when the bus was not
+# started.
+e2e_set_aside_bridge_warnings() {
+    [[ -n $e2e_heard && -s $e2e_app_log ]] || return 0
+    sed -i '/^qt\.accessibility\.atspi: /d' "$e2e_app_log"
+}
+
 # Waits until assistive technologies were told this line ("said|14", "focus|text|Результат").
 expect_heard() {
     e2e_poll "$E2E_TIMEOUT" e2e_heard_line "$1" || fail "not heard: '$1'; heard: $(paste -sd '~' "$e2e_heard")"

@@ -66,23 +66,6 @@ e2e_backend_finish() {
         fail "the virtual keyboard ended with status $status: $(head -c 2000 "$e2e_tmp/vk.log")"
 }
 
-# Qt 6.8's Wayland plugin (Debian 13) now and then deadlocks at exit: the application
-# object's destructor waits for the plugin's event thread, which waits in
-# wl_display_read_events for a read the main thread prepared and never finished (seen
-# with gdb; 1 of 6 closes in one trial). Recognised by its marks: the window is gone,
-# and the process still runs that thread. Sets REPLY to the reason.
-e2e_known_exit_hang() {
-    local pid=$1 task
-    e2e_find_window '^Numeon 1\.1$' >/dev/null && return 1
-    for task in /proc/"$pid"/task/*; do
-        if [[ $(cat "$task/comm" 2>/dev/null) == WaylandEventThr ]]; then
-            REPLY="the program hung at exit in Qt's Wayland display teardown (a deadlock inside Qt 6.8's plugin); no leak check this time"
-            return 0
-        fi
-    done
-    return 1
-}
-
 # One command to the virtual keyboard; it answers once the compositor has taken it.
 e2e_vk() {
     local reply

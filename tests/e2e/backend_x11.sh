@@ -25,7 +25,6 @@ e2e_backend_start() {
 
 e2e_backend_stop() { e2e_stop_process "$e2e_xvfb_pid"; }
 e2e_backend_finish() { :; }
-e2e_known_exit_hang() { return 1; }
 
 # Key name -> keycode from the server's own map: both symbols of each key's first
 # two levels, the first key carrying a symbol winning.

@@ -267,16 +267,13 @@ e2e_process_ended() {
 
 # Closes the main window as the user does with its close button. The program must then
 # end by itself with status 0; in a sanitized build that is when leaks are looked for,
-# and a report ends up in the program's output, which must stay empty. A hang at exit
-# that the back end knows to lie in the toolkit skips the test instead.
+# and a report ends up in the program's output, which must stay empty.
 close_app() {
     step "close the window"
     [[ $e2e_app_leak_check == yes ]] || fail "close_app needs start_app leak-check"
     e2e_close_window "$main_window"
-    if ! e2e_poll "$E2E_START_TIMEOUT" e2e_process_ended "$e2e_app_pid"; then
-        e2e_known_exit_hang "$e2e_app_pid" && skip "$REPLY"
+    e2e_poll "$E2E_START_TIMEOUT" e2e_process_ended "$e2e_app_pid" ||
         fail "the program did not end when its window was closed"
-    fi
     local status=0
     wait "$e2e_app_pid" || status=$?
     e2e_app_pid=""

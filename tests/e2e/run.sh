@@ -34,6 +34,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 e2e_start
 "scenario_$e2e_scenario"
 step "program output"
+e2e_set_aside_bridge_warnings
 expect_quiet_log
 e2e_backend_finish
 e2e_report

@@ -330,3 +330,29 @@ scenario_accessibility_bus() {
     keys d
     expect_heard "said|Единица углов: радианы"
 }
+
+# Started and closed through the desktop (the close of the window manager or the
+# compositor, what Alt+F4 asks for) forty times: each time the process is gone 5 s
+# after the close, with status 0 and no output. A hang at exit inside the toolkit came
+# now and then, not every time, hence the rounds; the count of hung ones is reported.
+scenario_close_forty_times() {
+    local round rounds=40 hung=0 status
+    for ((round = 1; round <= rounds; round++)); do
+        start_app own-focus
+        step "close, round $round"
+        e2e_close_window "$main_window"
+        if ! e2e_poll 5 e2e_process_ended "$e2e_app_pid"; then
+            hung=$((hung + 1))
+            e2e_log "round $round: still running 5 s after the close"
+            e2e_stop_process "$e2e_app_pid"
+            e2e_app_pid=""
+            continue
+        fi
+        status=0
+        wait "$e2e_app_pid" || status=$?
+        e2e_app_pid=""
+        ((status == 0)) || fail "round $round: the program ended with status $status"
+        expect_quiet_log
+    done
+    ((hung == 0)) || fail "$hung of $rounds closes left the program running 5 s later"
+}

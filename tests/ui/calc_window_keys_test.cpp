@@ -312,7 +312,9 @@ TEST_F(CalcWindowTest, F1ReleaseOpensTheHelpFileOnce) {
     // The menu item does the same as F1.
     QTemporaryDir dir;
     window.SetHelpDirectory(dir.path());
-    QFile(dir.filePath(QStringLiteral("NUMEON.CHM"))).open(QIODevice::WriteOnly);
+    QFile help(dir.filePath(QStringLiteral("NUMEON.CHM")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
     opened.clear();
     action("mn1HelpShow")->trigger();
     EXPECT_EQ(opened.size(), 1u);

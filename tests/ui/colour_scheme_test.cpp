@@ -366,6 +366,31 @@ TEST_P(ColourSchemeTest, PicturesStandOut) {
     }
 }
 
+// Gives a control the keyboard focus as a keyboard user does, with Tab from the stop
+// before it: from Qt 6.11 on, the style shows the focus only where a key moved it, not
+// for a focus set by the program. Tab enters a group of radio buttons at its checked
+// one, and the arrow keys move on from there, checking each button they reach while the
+// one they leave is checked; so the group's check is taken off first, and the empty
+// circle, reached by the arrows, stays empty as it was measured at rest.
+void tabInto(QWidget* control) {
+    auto* radio = qobject_cast<QRadioButton*>(control);
+    if (radio) {
+        for (QRadioButton* sibling : radio->parentWidget()->findChildren<QRadioButton*>()) {
+            const bool exclusive = sibling->autoExclusive();
+            sibling->setAutoExclusive(false);
+            sibling->setChecked(false);
+            sibling->setAutoExclusive(exclusive);
+        }
+    }
+    QWidget* before = control->previousInFocusChain();
+    while (before != control && !(before->isVisible() && before->isEnabled() && (before->focusPolicy() & Qt::TabFocus)))
+        before = before->previousInFocusChain();
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    for (int arrow = 0; radio && !radio->hasFocus() && QApplication::focusWidget() && arrow < 4; ++arrow)
+        QTest::keyClick(QApplication::focusWidget(), arrow % 2 ? Qt::Key_Up : Qt::Key_Left);
+}
+
 // The box of the inverse switch, the empty circle of an angle unit and the edges of the
 // group frames stand out from the window colour beside them at WCAG's 3:1 for the parts
 // of a control that show its state, on the rendering: at rest, and the box and the circle
@@ -392,11 +417,11 @@ TEST_P(ColourSchemeTest, ControlOutlinesStandOut) {
 
     windows.calc.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&windows.calc));
-    windows.calc.setAttribute(Qt::WA_KeyboardFocusChange);  // as after a Tab
     for (const ControlPart& part : parts) {
         if (qobject_cast<QGroupBox*>(part.control)) continue;
-        part.control->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(part.control->hasFocus()) << part.name;
+        tabInto(part.control);
+        ASSERT_TRUE(part.control->hasFocus())
+            << part.name << ": Tab went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
         check(part, "focused", true);
     }
 }

@@ -370,6 +370,7 @@ void TfmCalc::ShowMessageBox(std::int32_t index, std::int32_t kind) {
     QMessageBox box(QMessageBox::NoIcon, qs(MessageBoxCaptions[static_cast<std::size_t>(kind)]),
                     qs(MessageTexts[static_cast<std::size_t>(index)]), QMessageBox::Ok, this);
     box.button(QMessageBox::Ok)->setIcon(QIcon());
+    keepTextOutOfFocus(box);
     box.exec();
     // Without a window manager no window is active after a modal box, and the
     // release of the key that closed it would go nowhere.

@@ -1,6 +1,7 @@
 #include "ui/shared/default_error_box.hpp"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -19,10 +20,16 @@ void showDefaultErrorBox(const QString& message, QWidget* keyboardOwner) {
     QMessageBox box(QMessageBox::Critical, kApplicationTitle, DefaultErrorText(message), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
+    keepTextOutOfFocus(box);
     box.exec();
     // Without a window manager no window is active after a modal box, and the keys
     // that follow would go nowhere.
     if (keyboardOwner) takeKeyboard(keyboardOwner);
+}
+
+void keepTextOutOfFocus(QMessageBox& box) {
+    // The box's text label carries this name in every Qt 6 (style sheets select it by it).
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) text->setFocusPolicy(Qt::NoFocus);
 }
 
 QString currentExceptionMessage() {

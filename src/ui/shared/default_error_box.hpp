@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace numeon {
@@ -24,6 +25,13 @@ QString DefaultErrorText(const QString& message);
 // keyboardOwner (if given) asks for the keyboard again; the focus inside that window
 // stays where it was.
 void showDefaultErrorBox(const QString& message, QWidget* keyboardOwner);
+
+// Keeps the text of a message box out of the focus chain; it can still be selected with
+// the mouse. Qt lets the text take the focus on a click (nothing comes of it), and a
+// screen reader then leaves it out when it reads the box as it opens, expecting to read
+// it once focused, which never happens from the keyboard: Orca 51 read only the title
+// and the button.
+void keepTextOutOfFocus(QMessageBox& box);
 
 // What the box says of the exception being handled (call it inside a catch block):
 // what() of a std::exception, "Unknown error" for anything else.

@@ -1,0 +1,63 @@
+// The text of the program's boxes is read as part of the box: a screen reader reads, as a
+// box opens, the texts in it that cannot take the focus (Orca 51 left out a text that
+// could, and read only the title and the button). The text can still be selected with
+// the mouse.
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "ui/calc/calcfrm.hpp"
+#include "ui/shared/default_error_box.hpp"
+
+namespace numeon {
+namespace {
+
+// Runs action, which opens a modal box, and looks at the box's text while it is open.
+void whileBoxOpen(const std::function<void()>& action, const char* which) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen || !box->isVisible()) return;
+        seen = true;
+        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        EXPECT_NE(text, nullptr) << which;
+        if (text) {
+            EXPECT_FALSE(text->text().isEmpty()) << which;
+            EXPECT_EQ(text->focusPolicy(), Qt::NoFocus) << which;
+            EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse) << which;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(text);
+            ASSERT_NE(accessible, nullptr) << which;
+            EXPECT_FALSE(accessible->state().focusable) << which;
+        }
+        box->buttons().first()->click();
+    });
+    poll.start();
+    action();
+    poll.stop();
+    EXPECT_TRUE(seen) << which << ": no box opened";
+}
+
+TEST(MessageBoxText, IsNoFocusTargetInEitherBox) {
+    QTemporaryDir noHelp;  // the help file is missing, so Help shows the calculator's box
+    TfmCalc calc;
+    calc.SetHelpDirectory(noHelp.path());
+    calc.show();
+    whileBoxOpen([&] { calc.findChild<QAction*>(QStringLiteral("mn1HelpShow"))->trigger(); }, "calculator's box");
+    whileBoxOpen([&] { runCommand(&calc, [] { throw std::runtime_error("Fault"); }); }, "default error box");
+}
+
+}  // namespace
+}  // namespace numeon
