@@ -181,10 +181,21 @@ orca_command_leaves_calculator() {
     shift
     step "Orca command: $what"
     switches=$(switch_states)
+    local log_mark
+    log_mark=$(wc -l <"$orca_log")
     keys "$@"
     sleep 0.3
+    if [[ ${orca_waits_for_click:-no} == yes ]]; then
+        e2e_poll "$E2E_TIMEOUT" orca_clicked_since "$log_mark" || fail "Orca did not click"
+    fi
     expect_display "314"
     [[ $(switch_states) == "$switches" ]] || fail "$what changed the switches: $(switch_states)"
+}
+
+# Orca logs where the pointer is before and after it generates a click.
+orca_clicked_since() {
+    tail -n +"$(($1 + 1))" "$orca_log" | sed -n '/EVENT SYNTHESIZER: Generating/,$p' |
+        grep -q 'EVENT SYNTHESIZER: Mouse coordinates'
 }
 
 # Begins with 2 + 314 pending, as typed with Num Lock on.
@@ -237,7 +248,9 @@ scenario_commands_laptop() {
     orca_command_leaves_calculator "current line" Caps_Lock+i
     expect_spoken_part "314"
     # Orca clicks the item under review, here the display: a click there changes nothing.
-    orca_command_leaves_calculator "left click on the review item (Orca+7)" Caps_Lock+7
+    # Orca answers for the key only once its click is done, seconds later; keys typed
+    # meanwhile would count as taken, so the next waits for it.
+    orca_waits_for_click=yes orca_command_leaves_calculator "left click on the review item (Orca+7)" Caps_Lock+7
     mark_speech
     orca_command_leaves_calculator "current item" Caps_Lock+k
     expect_spoken_part "314"
