@@ -175,21 +175,40 @@ scenario_typing_30ms() { type_table 30 tap 30; }
 scenario_typing_overlap() { type_table 20 overlap 70 90; }
 
 # Runs one of Orca's commands with 2 + 314 pending: the calculator must neither show
-# nor switch anything, whatever Orca does with the key.
+# nor switch anything, whatever Orca does with the key. A command that acted is noted
+# in orca_commands_acted and undone, so that the next starts from the same state.
+orca_commands_acted=()
 orca_command_leaves_calculator() {
-    local what=$1 switches
+    local what=$1 switches now log_mark shown line
     shift
     step "Orca command: $what"
     switches=$(switch_states)
-    local log_mark
     log_mark=$(wc -l <"$orca_log")
     keys "$@"
     sleep 0.3
     if [[ ${orca_waits_for_click:-no} == yes ]]; then
         e2e_poll "$E2E_TIMEOUT" orca_clicked_since "$log_mark" || fail "Orca did not click"
     fi
-    expect_display "314"
-    [[ $(switch_states) == "$switches" ]] || fail "$what changed the switches: $(switch_states)"
+    shown=$(read_display) || exit 1
+    now=$(switch_states)
+    [[ $shown == 314 && $now == "$switches" ]] && return
+    local changed=""
+    [[ $now == "$switches" ]] || changed=", switches now: $(paste -sd ' ' <<<"$now")"
+    orca_commands_acted+=("$what (display $shown$changed)")
+    while read -r line; do
+        [[ $line == "check box|"* ]] && ! grep -qxF "$line" <<<"$switches" && accessible_action "$(cut -d'|' -f2 <<<"$line")"
+    done <<<"$now"
+    local numlock
+    numlock=$(numlock_state)
+    set_numlock on
+    keys Escape 2 KP_Add 3 1 4
+    set_numlock "$numlock"
+}
+
+# Fails with every command that acted in the calculator.
+expect_no_command_acted() {
+    printf 'Orca commands that acted in the calculator: %d\n' "${#orca_commands_acted[@]}"
+    ((${#orca_commands_acted[@]} == 0)) || fail "acted: $(printf '%s; ' "${orca_commands_acted[@]}")"
 }
 
 # Orca logs where the pointer is before and after it generates a click.
@@ -234,6 +253,7 @@ scenario_commands_desktop() {
     orca_command_leaves_calculator "flat review on and off" KP_Subtract
     orca_command_leaves_calculator "title" Insert+KP_Enter
     orca_command_leaves_calculator "go to bookmark (Orca+1)" Insert+1
+    expect_no_command_acted
     pending_sum_completes
 }
 
@@ -259,5 +279,6 @@ scenario_commands_laptop() {
     orca_command_leaves_calculator "go to bookmark (Orca+1)" Caps_Lock+1
     orca_command_leaves_calculator "flat review off (Orca+P)" Caps_Lock+p
     orca_command_leaves_calculator "Orca+I" Caps_Lock+i
+    expect_no_command_acted
     pending_sum_completes
 }
