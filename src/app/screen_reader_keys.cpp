@@ -153,7 +153,13 @@ bool ScreenReaderKeyQueue::take(QObject* receiver, QEvent* event) {
     if (!isKeyEvent(event) || !listening()) return false;
     const auto& key = *static_cast<const QKeyEvent*>(event);
     const std::uint64_t serial = nextSerial_++;
-    queue_.push_back({serial, receiver, copyOf(key)});
+    const quint32 code = key.nativeScanCode();
+    bool pressUnseen = false;
+    if (key.type() == QEvent::KeyPress)
+        pressedKeys_.insert(code);
+    else
+        pressUnseen = !pressedKeys_.remove(code);
+    queue_.push_back({serial, receiver, copyOf(key), Verdict::Pending, pressUnseen});
     event->accept();
     ask(serial, key);
     return true;
@@ -195,7 +201,7 @@ void ScreenReaderKeyQueue::deliverDecided() {
         Key key = std::move(queue_.front());
         queue_.pop_front();
         const quint32 code = key.event->nativeScanCode();
-        bool deliver = key.verdict == Verdict::Deliver;
+        bool deliver = key.verdict == Verdict::Deliver && !key.pressUnseen;
         if (key.event->type() == QEvent::KeyPress) {
             if (!deliver) takenPresses_.insert(code);
         } else if (takenPresses_.remove(code)) {

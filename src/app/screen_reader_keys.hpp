@@ -13,7 +13,10 @@
 // one queue in the order typed, the screen reader is asked about each at once (with the
 // full modifier state, Num Lock included), and the queue is delivered from its head as
 // the answers come, so no key can overtake another. A key the screen reader took is
-// dropped, and with a press so is its release: the calculator acts on releases.
+// dropped, and with a press so is its release: the calculator acts on releases. So is a
+// release whose press never came: a screen reader that grabs its command keys at the
+// display server (Orca 48 does, and lets go of the grab when its own modifier key is
+// let go) keeps the press from the program but not always the release.
 //
 // Late verdicts. The accessibility registry, which passes the question on, waits 3 s for
 // the screen reader and then answers "not taken" on its behalf (Orca 43 answers only
@@ -81,6 +84,7 @@ private:
         QPointer<QObject> receiver;
         std::unique_ptr<QKeyEvent> event;
         Verdict verdict = Verdict::Pending;
+        bool pressUnseen = false;  // a release whose press never reached the program
     };
 
     bool listening() const;
@@ -91,6 +95,7 @@ private:
     std::deque<Key> queue_;
     std::uint64_t nextSerial_ = 0;
     QSet<quint32> takenPresses_;  // key codes whose press the screen reader kept
+    QSet<quint32> pressedKeys_;   // key codes pressed and not yet released
 };
 
 }  // namespace numeon

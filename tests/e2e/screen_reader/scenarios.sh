@@ -211,10 +211,13 @@ expect_no_command_acted() {
     ((${#orca_commands_acted[@]} == 0)) || fail "acted: $(printf '%s; ' "${orca_commands_acted[@]}")"
 }
 
-# Orca logs where the pointer is before and after it generates a click.
+# Orca 43 logs where the pointer is before and after it generates a click (and answers
+# for the key only then); Orca 48 logs the click it is about to make.
 orca_clicked_since() {
-    tail -n +"$(($1 + 1))" "$orca_log" | sed -n '/EVENT SYNTHESIZER: Generating/,$p' |
-        grep -q 'EVENT SYNTHESIZER: Mouse coordinates'
+    local since
+    since=$(tail -n +"$(($1 + 1))" "$orca_log")
+    sed -n '/EVENT SYNTHESIZER: Generating/,$p' <<<"$since" | grep -q 'EVENT SYNTHESIZER: Mouse coordinates' ||
+        grep -q 'AXEventSynthesizer: Attempting to generate new mouse event' <<<"$since"
 }
 
 # Begins with 2 + 314 pending, as typed with Num Lock on.
