@@ -16,6 +16,9 @@ orca_mark=0
 # Orca takes a few seconds to start on an idle machine, many more on a loaded one.
 readonly ORCA_START_TIMEOUT=60
 
+# Orca's major version: 43 on Debian 12, 48 on Debian 13.
+orca_major() { orca --version 2>/dev/null | grep -o '[0-9]\+' | head -n 1; }
+
 orca_require_tools() { e2e_require orca openbox dbus-run-session /usr/bin/python3 /usr/libexec/at-spi-bus-launcher; }
 
 # Ready once it has said its first words (that the screen reader is on); or gone, as
