@@ -1,6 +1,7 @@
 #pragma once
 // The application object: the title, the main window that gets the keyboard back after a
-// box, and the last-resort catch. The window runs every command through runCommand
+// box, the keys typed while a screen reader listens (screen_reader_keys.hpp), and the
+// last-resort catch. The window runs every command through runCommand
 // (ui/shared/default_error_box.hpp), so a failing command ends in the default error box
 // before it returns to Qt. An exception that reaches notify all the same has already
 // unwound through Qt's event delivery, which is not built for it; notify still shows the
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/screen_reader_keys.hpp"
 #include "ui/shared/default_error_box.hpp"
 
 namespace numeon {
@@ -28,6 +30,7 @@ public:
 
 private:
     QPointer<QWidget> mainWindow_;
+    ScreenReaderKeyQueue screenReaderKeys_;
     int escapedExceptions_ = 0;
 };
 

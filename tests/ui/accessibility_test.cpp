@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QDBusError>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/screen_reader_keys.hpp"
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/resources.hpp"
 #include "ui/calc/calcfrm.hpp"
@@ -172,29 +174,62 @@ TEST_F(AccessibilityTest, MenuItemsAreNamedByTheirCaptionOnly) {
     EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1)) << "the item still shows its key";
 }
 
-// Which key events skip the screen reader: keypad keys typed with Num Lock on, told
-// by the native key symbol and the Num Lock modifier (Mod2).
-TEST(KeypadWithNumLock, IsToldByKeySymbolAndModifier) {
+// What the screen reader is told of a key: its symbol, code and text, and the whole
+// modifier state, Num Lock included (Orca takes keypad keys for its commands unless
+// Num Lock is said to be on); the layout group above the eight modifiers is no modifier.
+TEST(ScreenReaderKeys, DescribeSymbolCodeTextAndFullModifiers) {
     struct Case {
         const char* what;
-        quint32 keysym;
-        quint32 nativeModifiers;
-        bool expected;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keycode, keysym, nativeModifiers;
+        const char* text;
+        std::int32_t atspiModifiers;
+        const char* atspiText;
     };
-    constexpr quint32 kNumLock = 0x10, kShift = 0x1;
+    constexpr quint32 kShift = 0x1, kControl = 0x4, kNumLock = 0x10, kGroup2 = 0x2000;
     const Case cases[] = {
-        {"KP_Add, Num Lock on", 0xffab, kNumLock, true},
-        {"KP_7, Num Lock and Shift", 0xffb7, kNumLock | kShift, true},
-        {"KP_Enter, Num Lock on", 0xff8d, kNumLock, true},
-        {"KP_Add, Num Lock off", 0xffab, 0, false},
-        {"KP_Home (Num Lock off)", 0xff95, 0, false},
-        {"main-row plus, Num Lock on", 0x2b, kNumLock, false},
-        {"no native data", 0, 0, false},
+        {"KP_Add, Num Lock on", Qt::Key_Plus, Qt::KeypadModifier, 86, 0xffab, kNumLock, "+",
+         std::int32_t(kNumLock) | kAtspiNumLock, "+"},
+        {"KP_Add, Num Lock off", Qt::Key_Plus, Qt::KeypadModifier, 86, 0xffab, 0, "+", 0, "+"},
+        {"KP_Enter, Num Lock on", Qt::Key_Enter, Qt::KeypadModifier, 104, 0xff8d, kNumLock, "\r",
+         std::int32_t(kNumLock) | kAtspiNumLock, "Return"},
+        {"KP_Home, Num Lock off", Qt::Key_Home, Qt::KeypadModifier, 79, 0xff95, 0, "", 0, "KP_Home"},
+        {"main-row 7 with Shift, Russian layout, Num Lock on", Qt::Key_Question, Qt::ShiftModifier, 16, 0x3f,
+         kShift | kNumLock | kGroup2, "?", std::int32_t(kShift | kNumLock) | kAtspiNumLock, "?"},
+        {"Ctrl+C", Qt::Key_C, Qt::ControlModifier, 54, 0x63, kControl, "\x03", std::int32_t(kControl), "\x03"},
+        {"Insert", Qt::Key_Insert, Qt::NoModifier, 118, 0xff63, 0, "", 0, "Insert"},
+        {"synthesized Shift+Tab, no native data", Qt::Key_Backtab, Qt::ShiftModifier, 0, 0, 0, "", std::int32_t(kShift),
+         "Backtab"},
     };
     for (const Case& c : cases) {
-        const QKeyEvent event(QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier, 0, c.keysym, c.nativeModifiers);
-        EXPECT_EQ(IsKeypadKeyWithNumLock(event), c.expected) << c.what;
+        const QKeyEvent event(QEvent::KeyRelease, c.key, c.modifiers, c.keycode, c.keysym, c.nativeModifiers,
+                              QString::fromLatin1(c.text));
+        const AtspiKeyEvent told = DescribeKeyForScreenReader(event);
+        EXPECT_EQ(told.type, 1u) << c.what;
+        EXPECT_EQ(told.id, std::int32_t(c.keysym)) << c.what;
+        EXPECT_EQ(told.hardwareCode, std::int32_t(c.keycode)) << c.what;
+        EXPECT_EQ(told.modifiers, c.atspiModifiers) << c.what;
+        EXPECT_EQ(told.text, QString::fromLatin1(c.atspiText)) << c.what;
+        EXPECT_EQ(told.isText, *c.atspiText != 0) << c.what;
     }
+}
+
+// A "not taken" is the program's key only when the screen reader itself gave it: after
+// its own wait the registry answers so on the screen reader's behalf. Questions that
+// fail leave the key to the screen reader only when it was asked and did not answer;
+// with no one to ask, the key is the program's.
+TEST(ScreenReaderKeys, LateOrMissingVerdictsLeaveTheKeyToTheScreenReader) {
+    EXPECT_EQ(VerdictOnAnswer(true, 5), Verdict::Drop);
+    EXPECT_EQ(VerdictOnAnswer(false, 5), Verdict::Deliver);
+    EXPECT_EQ(VerdictOnAnswer(false, kRegistryWaitMs - 1), Verdict::Deliver);
+    EXPECT_EQ(VerdictOnAnswer(false, 3001), Verdict::Drop);
+    EXPECT_EQ(VerdictOnAnswer(true, 3001), Verdict::Drop);
+    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::NoReply, "late")), Verdict::Drop);
+    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::Timeout, "late")), Verdict::Drop);
+    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::ServiceUnknown, "no registry")), Verdict::Deliver);
+    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::Disconnected, "bus gone")), Verdict::Deliver);
+    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::UnknownMethod, "no such call")), Verdict::Deliver);
 }
 
 }  // namespace

@@ -111,12 +111,6 @@ int VirtualKeyOf(const QKeyEvent& event) {
     return keyAtPosition(event.nativeScanCode());
 }
 
-bool IsKeypadKeyWithNumLock(const QKeyEvent& event) {
-    // Num Lock is the modifier Mod2 in the X11 and xkb modifier masks alike.
-    constexpr std::uint32_t kNumLockMask = 0x10;
-    return isKeypadSymbol(event.nativeVirtualKey()) && (event.nativeModifiers() & kNumLockMask) != 0;
-}
-
 const KeyRow* FindKeyRow(int key) {
     for (const KeyRow& row : kKeyTable)
         if (key >= row.firstKey && key <= row.lastKey) return &row;

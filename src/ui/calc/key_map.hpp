@@ -30,10 +30,6 @@ inline constexpr int F1 = 112, F8 = 119;
 //   layout change nothing.
 int VirtualKeyOf(const QKeyEvent& event);
 
-// Whether the event is of a keypad key typed with Num Lock on, from its native data (a
-// keypad key symbol and the Num Lock modifier); false for events without them.
-bool IsKeypadKeyWithNumLock(const QKeyEvent& event);
-
 enum class KeyAction { Click, Digit, DeleteLastChar, ToggleAngleUnit, ToggleInverse, TriggerMenu };
 
 struct KeyRow {

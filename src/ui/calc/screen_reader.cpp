@@ -8,8 +8,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
 
 #include <utility>
@@ -62,8 +64,21 @@ public:
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
+    // Where each character is drawn on the display: a screen reader's review of the
+    // screen reads only text whose characters have a place.
+    QRect characterRect(int offset) const override {
+        const QString text = shown();
+        if (offset < 0 || offset >= text.size()) return {};
+        const QRect line = drawnText();
+        const QFontMetrics metrics(sink()->display()->font());
+        const int left = line.left() + metrics.horizontalAdvance(text.left(offset));
+        return QRect(left, line.top(), metrics.horizontalAdvance(text.at(offset)), line.height());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        for (int offset = 0; offset < characterCount(); ++offset)
+            if (characterRect(offset).contains(point)) return offset;
+        return -1;
+    }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int* start, int* end) const override {
         *start = 0;
@@ -73,6 +88,19 @@ public:
 
 private:
     FocusSink* sink() const { return static_cast<FocusSink*>(widget()); }
+
+    // The rectangle of the display's text on the screen, as the line edit lays it out:
+    // inside its frame and Qt's margin of two pixels, placed by its alignment.
+    QRect drawnText() const {
+        const QLineEdit* display = sink()->display();
+        const QFontMetrics metrics(display->font());
+        const int frame = display->hasFrame() ? display->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+        const QMargins margins = display->textMargins() + QMargins(frame + 2, frame, frame + 2, frame);
+        const QRect area = display->rect().marginsRemoved(margins);
+        const QRect local = QStyle::alignedRect(display->layoutDirection(), display->alignment(),
+                                                QSize(metrics.horizontalAdvance(shown()), metrics.height()), area);
+        return QRect(display->mapToGlobal(local.topLeft()), local.size());
+    }
     QString shown() const { return sink()->display() ? sink()->display()->text() : QString(); }
 };
 

@@ -4,6 +4,8 @@
     atspi.py describe NAME   prints "role|name|actions" of each object named NAME
     atspi.py role ROLE       the same for each object of the role ROLE ("link")
     atspi.py do NAME         runs the first action of the first object named NAME
+    atspi.py switches        prints "role|name|checked" or "role|name|-" for each check
+                             box and radio button
     atspi.py listen          prints, a line each as they come, "focus|role|name" for
                              each object that takes the focus and "said|text" for each
                              announcement (a new description or an announcement event)
@@ -56,9 +58,19 @@ def listen():
     pyatspi.Registry.start()
 
 
+def switches():
+    roles = ("check box", "radio button")
+    for obj in found(lambda o: o.getRoleName() in roles, "that is a switch"):
+        checked = obj.getState().contains(pyatspi.STATE_CHECKED)
+        print(f"{obj.getRoleName()}|{obj.name}|{'checked' if checked else '-'}")
+
+
 def main():
     if sys.argv[1:] == ["listen"]:
         listen()
+        return
+    if sys.argv[1:] == ["switches"]:
+        switches()
         return
     if len(sys.argv) != 3 or sys.argv[1] not in ("describe", "role", "do"):
         sys.exit(__doc__)

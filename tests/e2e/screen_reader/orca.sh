@@ -2,7 +2,8 @@
 # X server of backend_x11.sh, with a window manager and the accessibility bus of the
 # test's own D-Bus session (run.sh starts the test inside dbus-run-session).
 #
-# Orca runs with its default (desktop) keyboard layout and its speech on, through a
+# Orca runs with its default (desktop) keyboard layout, or its laptop layout for the
+# scenarios whose name ends in _laptop, and its speech on, through a
 # speech server that makes no sound (silent_speech.py). Every utterance lands in its
 # debug log as a line "SPEECH OUTPUT: '<text>'...": that log is what the tests listen to.
 
@@ -14,6 +15,9 @@ orca_bus_pid=""
 orca_mark=0
 # Orca takes a few seconds to start on an idle machine, many more on a loaded one.
 readonly ORCA_START_TIMEOUT=60
+
+# Orca's major version: 43 on Debian 12, 48 on Debian 13.
+orca_major() { orca --version 2>/dev/null | grep -o '[0-9]\+' | head -n 1; }
 
 orca_require_tools() { e2e_require orca openbox dbus-run-session /usr/bin/python3 /usr/libexec/at-spi-bus-launcher; }
 
@@ -30,6 +34,9 @@ orca_start() {
     local home=$e2e_tmp/orca-home
     mkdir -p "$home/.local/share"
     cp -r "$orca_dir/orca_home" "$home/.local/share/orca"
+    [[ $e2e_scenario == *_laptop ]] &&
+        sed -i 's/"keyboardLayout": 1/"keyboardLayout": 2, "orcaModifierKeys": ["Caps_Lock", "Shift_Lock"]/' \
+            "$home/.local/share/orca/user-settings.conf"
     orca_log=$e2e_tmp/orca.log
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$e2e_tmp/at-spi.log" 2>&1 &
     orca_bus_pid=$!
@@ -53,9 +60,10 @@ orca_stop() {
     e2e_stop_process "$orca_bus_pid"
 }
 
-# What Orca said since the last mark, one utterance a line.
+# What Orca said since the last mark, one utterance a line (what it reads of the screen
+# has its voice settings in a list: "...'[{...}]").
 spoken_since_mark() {
-    tail -n +"$((orca_mark + 1))" "$orca_log" | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p"
+    tail -n +"$((orca_mark + 1))" "$orca_log" | sed -n "s/^.* - SPEECH OUTPUT: '\(.*\)' *\[\?{.*$/\1/p"
 }
 
 # Starts listening afresh: what was said so far no longer counts.
@@ -82,6 +90,9 @@ accessible() { /usr/bin/python3 "$orca_dir/atspi.py" describe "$1" 2>&1; }
 # Runs the first accessibility action of the object named NAME, as a screen reader's
 # "activate" command does.
 accessible_action() { /usr/bin/python3 "$orca_dir/atspi.py" do "$1" || fail "no action for '$1'"; }
+
+# "role|name|checked" (or "-" for unchecked) of every check box and radio button.
+switch_states() { /usr/bin/python3 "$orca_dir/atspi.py" switches 2>&1; }
 
 # The lines of "role|name|actions" of the calculator's objects of a role ("link").
 accessible_of_role() { /usr/bin/python3 "$orca_dir/atspi.py" role "$1" 2>&1; }

@@ -1,0 +1,216 @@
+#include "app/screen_reader_keys.hpp"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(numeon::AtspiKeyEvent)
+
+namespace numeon {
+
+// The device event's D-Bus shape, (uiiiisb), as Qt's bridge sends it.
+QDBusArgument& operator<<(QDBusArgument& argument, const AtspiKeyEvent& key) {
+    argument.beginStructure();
+    argument << key.type << key.id << key.hardwareCode << key.modifiers << key.timestamp << key.text << key.isText;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, AtspiKeyEvent& key) {
+    argument.beginStructure();
+    argument >> key.type >> key.id >> key.hardwareCode >> key.modifiers >> key.timestamp >> key.text >> key.isText;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+// The names screen readers know keys without text by, as Qt's bridge gives them.
+struct KeyName {
+    Qt::Key key;
+    const char* name;
+    const char* keypadName;  // with the keypad flag; nullptr: the same
+};
+// clang-format off
+constexpr KeyName kKeyNames[] = {
+    {Qt::Key_Tab,       "Tab",       nullptr},
+    {Qt::Key_Backtab,   "Backtab",   nullptr},
+    {Qt::Key_Control,   "Control_L", nullptr},
+    {Qt::Key_Left,      "Left",      "KP_Left"},
+    {Qt::Key_Right,     "Right",     "KP_Right"},
+    {Qt::Key_Up,        "Up",        "KP_Up"},
+    {Qt::Key_Down,      "Down",      "KP_Down"},
+    {Qt::Key_Enter,     "Return",    nullptr},
+    {Qt::Key_Return,    "Return",    nullptr},
+    {Qt::Key_Backspace, "BackSpace", nullptr},
+    {Qt::Key_Delete,    "Delete",    nullptr},
+    {Qt::Key_PageUp,    "Page_Up",   "KP_Page_Up"},
+    {Qt::Key_PageDown,  "Page_Down", "KP_Page_Down"},
+    {Qt::Key_Home,      "Home",      "KP_Home"},
+    {Qt::Key_End,       "End",       "KP_End"},
+    {Qt::Key_Escape,    "Escape",    nullptr},
+    {Qt::Key_Space,     "space",     nullptr},
+    {Qt::Key_CapsLock,  "Caps_Lock", nullptr},
+    {Qt::Key_NumLock,   "Num_Lock",  nullptr},
+    {Qt::Key_Insert,    "Insert",    nullptr},
+};
+// clang-format on
+
+QString textOf(const QKeyEvent& key) {
+    const bool keypad = key.modifiers().testFlag(Qt::KeypadModifier);
+    if (key.key() == Qt::Key_Clear && keypad) return QStringLiteral("KP_Begin");
+    for (const KeyName& name : kKeyNames)
+        if (name.key == key.key()) return QString::fromLatin1(keypad && name.keypadName ? name.keypadName : name.name);
+    return key.text();
+}
+
+// The X core modifier masks, which the xkb state of Wayland keeps in the same places.
+constexpr quint32 kShift = 0x01, kLock = 0x02, kControl = 0x04, kMod1 = 0x08, kNumLockMod2 = 0x10, kCoreModifiers = 0xff;
+
+std::int32_t modifiersOf(const QKeyEvent& key) {
+    if (key.nativeScanCode() != 0) {
+        // The state as the server reported it; the group bits above the eight modifiers
+        // are not modifiers.
+        const quint32 state = key.nativeModifiers() & kCoreModifiers;
+        return static_cast<std::int32_t>(state) | ((state & kNumLockMod2) ? kAtspiNumLock : 0);
+    }
+    // A key without native data (synthesized): what Qt knows of it.
+    std::int32_t state = 0;
+    const Qt::KeyboardModifiers mods = key.modifiers();
+    if (mods.testFlag(Qt::ShiftModifier)) state |= kShift;
+    if (mods.testFlag(Qt::ControlModifier)) state |= kControl;
+    if (mods.testFlag(Qt::AltModifier)) state |= kMod1;
+    return state;
+}
+
+bool isKeyEvent(const QEvent* event) {
+    return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+}
+
+std::unique_ptr<QKeyEvent> copyOf(const QKeyEvent& key) {
+    // A copy that Qt does not count as typed by the user, as the bridge delivers the
+    // keys it hands back: nothing asks the screen reader about it again.
+    auto copy = std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                            key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                            key.isAutoRepeat(), static_cast<quint16>(key.count()), key.device());
+    copy->setTimestamp(key.timestamp());
+    return copy;
+}
+
+QDBusConnection accessibilityBus() { return QDBusConnection(QStringLiteral("a11y")); }
+
+}  // namespace
+
+AtspiKeyEvent DescribeKeyForScreenReader(const QKeyEvent& key) {
+    AtspiKeyEvent described;
+    described.type = key.type() == QEvent::KeyPress ? 0 : 1;
+    described.id = static_cast<std::int32_t>(key.nativeVirtualKey());
+    described.hardwareCode = static_cast<std::int32_t>(key.nativeScanCode());
+    described.modifiers = modifiersOf(key);
+    described.timestamp = static_cast<std::int32_t>(key.timestamp());
+    described.text = textOf(key);
+    described.isText = !described.text.isEmpty();
+    return described;
+}
+
+Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs) {
+    if (taken) return Verdict::Drop;
+    return elapsedMs < kRegistryWaitMs ? Verdict::Deliver : Verdict::Drop;
+}
+
+Verdict VerdictOnError(const QDBusError& error) {
+    switch (error.type()) {
+    // Asked and not answered in time: the screen reader may have kept the key.
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut: return Verdict::Drop;
+    // No one to ask (no registry, bus gone): the key is the program's.
+    default: return Verdict::Deliver;
+    }
+}
+
+bool ScreenReaderKeyQueue::listening() const {
+    return QAccessible::isActive() && accessibilityBus().isConnected();
+}
+
+bool ScreenReaderKeyQueue::take(QObject* receiver, QEvent* event) {
+    if (!event->spontaneous()) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Qt tries a key's shortcut before the key is delivered at all; taken as an
+        // ordinary key here, the shortcut is tried again when the queue delivers the key.
+        if (!listening()) return false;
+        event->accept();
+        return true;
+    }
+    if (!isKeyEvent(event) || !listening()) return false;
+    const auto& key = *static_cast<const QKeyEvent*>(event);
+    const std::uint64_t serial = nextSerial_++;
+    const quint32 code = key.nativeScanCode();
+    bool pressUnseen = false;
+    if (key.type() == QEvent::KeyPress)
+        pressedKeys_.insert(code);
+    else
+        pressUnseen = !pressedKeys_.remove(code);
+    queue_.push_back({serial, receiver, copyOf(key), Verdict::Pending, pressUnseen});
+    event->accept();
+    ask(serial, key);
+    return true;
+}
+
+void ScreenReaderKeyQueue::ask(std::uint64_t serial, const QKeyEvent& key) {
+    static const int registered = [] {
+        qDBusRegisterMetaType<AtspiKeyEvent>();
+        return 0;
+    }();
+    (void)registered;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+        QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("NotifyListenersSync"));
+    call.setArguments({QVariant::fromValue(DescribeKeyForScreenReader(key))});
+    auto* watcher = new QDBusPendingCallWatcher(accessibilityBus().asyncCall(call, kVerdictWaitMs), this);
+    QElapsedTimer asked;
+    asked.start();
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, serial, asked](QDBusPendingCallWatcher* answered) {
+                answered->deleteLater();
+                const QDBusPendingReply<bool> reply = *answered;
+                if (reply.isError())
+                    decide(serial, VerdictOnError(reply.error()));
+                else
+                    decide(serial, VerdictOnAnswer(reply.value(), asked.elapsed()));
+            });
+}
+
+void ScreenReaderKeyQueue::decide(std::uint64_t serial, Verdict verdict) {
+    const auto key = std::find_if(queue_.begin(), queue_.end(), [serial](const Key& k) { return k.serial == serial; });
+    if (key == queue_.end()) return;
+    key->verdict = verdict;
+    deliverDecided();
+}
+
+void ScreenReaderKeyQueue::deliverDecided() {
+    while (!queue_.empty() && queue_.front().verdict != Verdict::Pending) {
+        Key key = std::move(queue_.front());
+        queue_.pop_front();
+        const quint32 code = key.event->nativeScanCode();
+        bool deliver = key.verdict == Verdict::Deliver && !key.pressUnseen;
+        if (key.event->type() == QEvent::KeyPress) {
+            if (!deliver) takenPresses_.insert(code);
+        } else if (takenPresses_.remove(code)) {
+            deliver = false;  // the release of a press the screen reader kept
+        }
+        // Posted, as the bridge does: a command that opens a modal box does not run
+        // inside this loop, and the keys behind it follow it through the event queue.
+        if (deliver && key.receiver) QCoreApplication::postEvent(key.receiver, key.event.release());
+    }
+}
+
+}  // namespace numeon

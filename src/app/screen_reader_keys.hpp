@@ -1,0 +1,101 @@
+#pragma once
+// Keys typed while a screen reader listens.
+//
+// A screen reader sees every key before the program: it takes the keys of its own
+// commands and hands the others back. Qt's accessibility bridge does this for each key
+// on its own: it holds the key, asks, and delivers it when the answer comes or after
+// 100 ms, whichever is first. Keys it did not hold (they were delivered at once) overtake
+// the held ones; a late answer lets a screen-reader command through to the program; and
+// it never tells the screen reader that Num Lock is on, so Orca took the keypad's
+// operators for its review commands.
+//
+// The program therefore asks itself, in place of the bridge: every key typed goes into
+// one queue in the order typed, the screen reader is asked about each at once (with the
+// full modifier state, Num Lock included), and the queue is delivered from its head as
+// the answers come, so no key can overtake another. A key the screen reader took is
+// dropped, and with a press so is its release: the calculator acts on releases. So is a
+// release whose press never came: a screen reader that grabs its command keys at the
+// display server (Orca 48 does, and lets go of the grab when its own modifier key is
+// let go) keeps the press from the program but not always the release.
+//
+// Late verdicts. The accessibility registry, which passes the question on, waits 3 s for
+// the screen reader and then answers "not taken" on its behalf (Orca 43 answers only
+// once the command has run, and some commands, such as its mouse clicks, take longer).
+// Such an answer says nothing about the key, and the screen reader may well have run
+// its command, so a "not taken" that comes after kRegistryWaitMs is treated as taken,
+// as is no answer at all within kVerdictWaitMs: a late verdict never turns a screen
+// reader's command into a calculator command. The cost: keys typed while the screen
+// reader is stuck for seconds are lost, and it says nothing then either.
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+namespace numeon {
+
+// A key as the accessibility bus describes it to a screen reader (the AT-SPI device
+// event): its X key symbol, key code, modifier state and text.
+struct AtspiKeyEvent {
+    std::uint32_t type = 0;  // 0 press, 1 release
+    std::int32_t id = 0;     // key symbol
+    std::int32_t hardwareCode = 0;
+    std::int32_t modifiers = 0;  // AT-SPI modifier bits
+    std::int32_t timestamp = 0;
+    QString text;
+    bool isText = false;
+};
+
+// AT-SPI modifier bits: the eight X core modifiers keep their places (Shift, Lock,
+// Control, Mod1..Mod5), Num Lock has a bit of its own.
+inline constexpr std::int32_t kAtspiNumLock = 1 << 14;
+
+AtspiKeyEvent DescribeKeyForScreenReader(const QKeyEvent& key);
+
+// How long the registry waits for the screen reader before it answers "not taken", a
+// little less for the time the question takes to get there; and how long the program
+// waits for the registry.
+inline constexpr int kRegistryWaitMs = 2900;
+inline constexpr int kVerdictWaitMs = 4000;
+
+enum class Verdict { Pending, Deliver, Drop };
+// The verdict on a key from the registry's answer and the time it took.
+Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs);
+// The verdict on a key whose question failed.
+Verdict VerdictOnError(const QDBusError& error);
+
+class ScreenReaderKeyQueue : public QObject {
+public:
+    // Takes a key typed by the user while a screen reader listens, or a shortcut check
+    // that would let its key overtake those still waiting; false for every other event,
+    // which goes its usual way.
+    bool take(QObject* receiver, QEvent* event);
+
+private:
+    struct Key {
+        std::uint64_t serial;
+        QPointer<QObject> receiver;
+        std::unique_ptr<QKeyEvent> event;
+        Verdict verdict = Verdict::Pending;
+        bool pressUnseen = false;  // a release whose press never reached the program
+    };
+
+    bool listening() const;
+    void ask(std::uint64_t serial, const QKeyEvent& key);
+    void decide(std::uint64_t serial, Verdict verdict);
+    void deliverDecided();
+
+    std::deque<Key> queue_;
+    std::uint64_t nextSerial_ = 0;
+    QSet<quint32> takenPresses_;  // key codes whose press the screen reader kept
+    QSet<quint32> pressedKeys_;   // key codes pressed and not yet released
+};
+
+}  // namespace numeon
