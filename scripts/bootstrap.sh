@@ -30,9 +30,12 @@ packages=(
   dpkg-dev file
   # checks of the packaging: desktop entry, AppStream metadata, reading the CHM back
   desktop-file-utils appstream libchm-bin
-  # the Debian package (scripts/build-deb.sh; debian/control names its build packages) and lintian
-  debhelper lintian
 )
+# The Debian package (scripts/build-deb.sh; debian/control names its build packages) and
+# lintian; a lane that builds no package (Debian unstable in CI) leaves them out.
+if [[ "${NUMEON_SKIP_PACKAGE_TOOLS:-0}" != 1 ]]; then
+  packages+=(debhelper lintian)
+fi
 if [[ "${NUMEON_WITH_FUZZERS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-dev)
 fi

@@ -59,7 +59,8 @@ timed scripts/run-autopkgtest.sh --here; autopkgtest=$?
     name="Debian unstable"
     may_skip=1
     create_options+=(--aptopt='Acquire::Check-Valid-Until "false"')
-    steps='timed scripts/bootstrap.sh || exit '$SKIPPED'
+    steps='export NUMEON_SKIP_PACKAGE_TOOLS=1
+timed scripts/bootstrap.sh || exit '$SKIPPED'
 NUMEON_SKIP_SANITIZED=1 NUMEON_SKIP_FUZZERS=1 timed ./test.sh'
     ;;
   *) usage ;;
