@@ -23,6 +23,7 @@
 
 #include "fpenv/fpenv.hpp"
 #include "numfmt/numfmt.hpp"
+#include "support/x87_long_double.hpp"
 
 namespace {
 
@@ -30,32 +31,14 @@ using numeon::ConversionError;
 using numeon::Extended;
 using numeon::FormatNumber;
 using numeon::ParseNumber;
+using numeon::x87::fromLongDouble;
+using numeon::x87::toLongDouble;
 
 [[noreturn]] void fail(const char* what, std::string_view text, std::string_view sep, const std::string& detail = {}) {
     std::fprintf(stderr, "%s\n  separator '%.*s'\n  text (%zu bytes) '%.*s'\n  %s\n", what, static_cast<int>(sep.size()),
                  sep.data(), text.size(), static_cast<int>(std::min<std::size_t>(text.size(), 200)), text.data(),
                  detail.c_str());
     std::abort();
-}
-
-static_assert(std::numeric_limits<long double>::digits == 64, "the reference needs the x87's long double");
-
-// The x87 stores the significand in the low eight bytes, the sign and exponent above.
-long double toLongDouble(Extended x) {
-    long double v = 0;
-    const std::uint64_t significand = x.significand();
-    const std::uint16_t signExponent = x.signExponent();
-    std::memcpy(&v, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<unsigned char*>(&v) + sizeof significand, &signExponent, sizeof signExponent);
-    return v;
-}
-
-Extended fromLongDouble(long double v) {
-    std::uint64_t significand = 0;
-    std::uint16_t signExponent = 0;
-    std::memcpy(&significand, &v, sizeof significand);
-    std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&v) + sizeof significand, sizeof signExponent);
-    return Extended::fromBits(significand, signExponent);
 }
 
 bool sameBits(Extended a, Extended b) {

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <random>
 
-#include "x87/long_double.hpp"
+#include "support/x87_long_double.hpp"
 
 int main(int argc, char** argv) {
     using numeon::Extended;
-    using numeon::bench::same;
-    using numeon::bench::toLongDouble;
+    using numeon::x87::same;
+    using numeon::x87::toLongDouble;
     const long n = argc > 1 ? std::atol(argv[1]) : 1000000;
     std::mt19937_64 rng(7);
     const std::uint16_t edges[] = {0, 1, 2, 3, 62, 63, 64, 0x7FFC, 0x7FFD, 0x7FFE, 0x3FFF, 0x3FBF, 0x403E};

@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <random>
 
-#include "x87/long_double.hpp"
+#include "support/x87_long_double.hpp"
 
 int main(int argc, char** argv) {
     using numeon::Extended;
-    using numeon::bench::fromLongDouble;
-    using numeon::bench::same;
-    using numeon::bench::toLongDouble;
+    using numeon::x87::fromLongDouble;
+    using numeon::x87::same;
+    using numeon::x87::toLongDouble;
     const long n = argc > 1 ? std::atol(argv[1]) : 100000;
     std::mt19937_64 rng(1);
     const struct {

@@ -1,5 +1,6 @@
 #pragma once
-// The x87's long double beside Extended, for the comparisons in this folder (x86 only).
+// The x87's long double beside Extended (x86 only): the reference of the x87 comparisons
+// in bench/x87 and of the number-format fuzzer.
 
 #include <cmath>
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "fpenv/extended.hpp"
 
-namespace numeon::bench {
+namespace numeon::x87 {
 
 static_assert(std::numeric_limits<long double>::digits == 64, "the reference is the x87's long double");
 
@@ -37,4 +38,4 @@ inline bool same(long double a, Extended b) {
     return std::memcmp(&a, &c, 10) == 0 || (std::isnan(a) && isnan(b));
 }
 
-}  // namespace numeon::bench
+}  // namespace numeon::x87
