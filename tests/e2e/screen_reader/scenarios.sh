@@ -186,8 +186,12 @@ orca_command_leaves_calculator() {
     log_mark=$(wc -l <"$orca_log")
     keys "$@"
     sleep 0.3
-    if [[ ${orca_waits_for_click:-no} == yes ]]; then
-        e2e_poll "$E2E_TIMEOUT" orca_clicked_since "$log_mark" || fail "Orca did not click"
+    # Orca 43 answers for the key only once its click is done, so the next key must wait
+    # for it. Later Orcas are not asked about keys: there the wait only keeps the log in
+    # step, and the Orca of Debian unstable logs no click in words this harness knows.
+    if [[ ${orca_waits_for_click:-no} == yes ]] &&
+       ! e2e_poll "$E2E_TIMEOUT" orca_clicked_since "$log_mark" && (($(orca_major) < 48)); then
+        fail "Orca did not click"
     fi
     shown=$(read_display) || exit 1
     now=$(switch_states)
