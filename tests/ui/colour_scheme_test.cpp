@@ -40,6 +40,7 @@
 #include "ui/calc/calcfrm.hpp"
 #include "ui/shared/default_error_box.hpp"
 #include "ui/shared/layout_colours.hpp"
+#include "modal_box.hpp"
 #include "ui/shared/resources.hpp"
 
 namespace numeon {
@@ -275,25 +276,6 @@ TEST(ContrastRatio, MatchesWcagFigures) {
 }
 
 // --- the windows -------------------------------------------------------------------------
-
-// Runs action, which opens a modal box, and hands the box to inspect once it is shown;
-// then closes it.
-void whileModalOpen(const std::function<void()>& action, const std::function<void(QWidget*)>& inspect) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || seen || !box->isVisible()) return;
-        seen = true;
-        inspect(box);
-        box->buttons().first()->click();
-    });
-    poll.start();
-    action();
-    poll.stop();
-    EXPECT_TRUE(seen) << "no box opened";
-}
 
 struct Windows {
     QTemporaryDir noHelp;  // the help file is missing, so Help shows a warning box

@@ -8,9 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,35 +17,26 @@
 
 #include "ui/calc/calcfrm.hpp"
 #include "ui/shared/default_error_box.hpp"
+#include "modal_box.hpp"
 
 namespace numeon {
 namespace {
 
-// Runs action, which opens a modal box, and looks at the box's text while it is open.
-void whileBoxOpen(const std::function<void()>& action, const char* which) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || seen || !box->isVisible()) return;
-        seen = true;
-        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        EXPECT_NE(text, nullptr) << which;
-        if (text) {
+// Looks at the text of the box that action opens, while it is open.
+void expectTextOutOfFocus(const std::function<void()>& action, const char* which) {
+    whileModalOpen(
+        action,
+        [which](QMessageBox* box) {
+            auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(text, nullptr) << which;
             EXPECT_FALSE(text->text().isEmpty()) << which;
             EXPECT_EQ(text->focusPolicy(), Qt::NoFocus) << which;
             EXPECT_TRUE(text->textInteractionFlags() & Qt::TextSelectableByMouse) << which;
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(text);
             ASSERT_NE(accessible, nullptr) << which;
             EXPECT_FALSE(accessible->state().focusable) << which;
-        }
-        box->buttons().first()->click();
-    });
-    poll.start();
-    action();
-    poll.stop();
-    EXPECT_TRUE(seen) << which << ": no box opened";
+        },
+        which);
 }
 
 TEST(MessageBoxText, IsNoFocusTargetInEitherBox) {
@@ -55,8 +44,8 @@ TEST(MessageBoxText, IsNoFocusTargetInEitherBox) {
     TfmCalc calc;
     calc.SetHelpDirectory(noHelp.path());
     calc.show();
-    whileBoxOpen([&] { calc.findChild<QAction*>(QStringLiteral("mn1HelpShow"))->trigger(); }, "calculator's box");
-    whileBoxOpen([&] { runCommand(&calc, [] { throw std::runtime_error("Fault"); }); }, "default error box");
+    expectTextOutOfFocus([&] { calc.findChild<QAction*>(QStringLiteral("mn1HelpShow"))->trigger(); }, "calculator's box");
+    expectTextOutOfFocus([&] { runCommand(&calc, [] { throw std::runtime_error("Fault"); }); }, "default error box");
 }
 
 }  // namespace
