@@ -137,11 +137,26 @@ Verdict VerdictOnError(const QDBusError& error) {
     }
 }
 
+bool ScreenReaderChords::pressedUnderModifier(const QKeyEvent& key) {
+    const bool press = key.type() == QEvent::KeyPress;
+    if (key.key() == Qt::Key_CapsLock || key.key() == Qt::Key_Insert) {
+        // A held key repeats as presses alone (detectable auto-repeat) or as release and
+        // press pairs marked as repeats: neither lets it go.
+        if (press)
+            heldModifiers_.insert(key.nativeScanCode());
+        else if (!key.isAutoRepeat())
+            heldModifiers_.remove(key.nativeScanCode());
+        return false;
+    }
+    return press && !heldModifiers_.isEmpty();
+}
+
 bool ScreenReaderKeyQueue::listening() const {
     return QAccessible::isActive() && accessibilityBus().isConnected();
 }
 
 bool ScreenReaderKeyQueue::take(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::ApplicationDeactivate) chords_.forgetHeldModifiers();
     if (!event->spontaneous()) return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // Qt tries a key's shortcut before the key is delivered at all; taken as an
@@ -159,7 +174,8 @@ bool ScreenReaderKeyQueue::take(QObject* receiver, QEvent* event) {
         pressedKeys_.insert(code);
     else
         pressUnseen = !pressedKeys_.remove(code);
-    queue_.push_back({serial, receiver, copyOf(key), Verdict::Pending, pressUnseen});
+    const bool chord = chords_.pressedUnderModifier(key);
+    queue_.push_back({serial, receiver, copyOf(key), Verdict::Pending, pressUnseen, chord});
     event->accept();
     ask(serial, key);
     return true;
@@ -201,7 +217,7 @@ void ScreenReaderKeyQueue::deliverDecided() {
         Key key = std::move(queue_.front());
         queue_.pop_front();
         const quint32 code = key.event->nativeScanCode();
-        bool deliver = key.verdict == Verdict::Deliver && !key.pressUnseen;
+        bool deliver = key.verdict == Verdict::Deliver && !key.pressUnseen && !key.chord;
         if (key.event->type() == QEvent::KeyPress) {
             if (!deliver) takenPresses_.insert(code);
         } else if (takenPresses_.remove(code)) {

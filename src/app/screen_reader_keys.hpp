@@ -26,6 +26,13 @@
 // as is no answer at all within kVerdictWaitMs: a late verdict never turns a screen
 // reader's command into a calculator command. The cost: keys typed while the screen
 // reader is stuck for seconds are lost, and it says nothing then either.
+//
+// Chords of the screen reader's own modifier. Orca 48 is not asked about keys: it grabs
+// its commands at the display server, and only once it has seen its modifier key go
+// down. A key that follows the modifier faster than Orca notices it reaches the program
+// whole (Caps Lock+Return ran "="). No one types into a calculator with Caps Lock or
+// Insert held down, so while one of them is held every other key is left to the screen
+// reader, whatever the answer about it.
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -71,6 +78,19 @@ Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs);
 // The verdict on a key whose question failed.
 Verdict VerdictOnError(const QDBusError& error);
 
+// Tells the keys pressed while a screen reader's modifier is held: Caps Lock (Orca's
+// laptop layout) or Insert, on the main block or the keypad (its desktop layout).
+class ScreenReaderChords {
+public:
+    // Notes a key going down or up; true for a press made while a modifier is held.
+    bool pressedUnderModifier(const QKeyEvent& key);
+    // The program lost the keyboard: a modifier let go elsewhere sends it no release.
+    void forgetHeldModifiers() { heldModifiers_.clear(); }
+
+private:
+    QSet<quint32> heldModifiers_;  // key codes
+};
+
 class ScreenReaderKeyQueue : public QObject {
 public:
     // Takes a key typed by the user while a screen reader listens, or a shortcut check
@@ -85,6 +105,7 @@ private:
         std::unique_ptr<QKeyEvent> event;
         Verdict verdict = Verdict::Pending;
         bool pressUnseen = false;  // a release whose press never reached the program
+        bool chord = false;        // pressed while the screen reader's modifier was held
     };
 
     bool listening() const;
@@ -96,6 +117,7 @@ private:
     std::uint64_t nextSerial_ = 0;
     QSet<quint32> takenPresses_;  // key codes whose press the screen reader kept
     QSet<quint32> pressedKeys_;   // key codes pressed and not yet released
+    ScreenReaderChords chords_;
 };
 
 }  // namespace numeon

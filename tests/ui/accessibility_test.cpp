@@ -232,5 +232,45 @@ TEST(ScreenReaderKeys, LateOrMissingVerdictsLeaveTheKeyToTheScreenReader) {
     EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::UnknownMethod, "no such call")), Verdict::Deliver);
 }
 
+// Keys pressed while Caps Lock or Insert is held are the screen reader's chords; the
+// modifier's own repeats do not let it go, and the keys typed after it is let go (or
+// after the program lost the keyboard with it held) are the calculator's again.
+TEST(ScreenReaderKeys, KeysPressedWhileTheReadersModifierIsHeldAreItsChord) {
+    struct Step {
+        const char* what;
+        QEvent::Type type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keycode;
+        bool autoRepeat;
+        bool chord;
+    };
+    constexpr auto press = QEvent::KeyPress, release = QEvent::KeyRelease;
+    const Step steps[] = {
+        {"2 alone", press, Qt::Key_2, Qt::NoModifier, 11, false, false},
+        {"2 let go", release, Qt::Key_2, Qt::NoModifier, 11, false, false},
+        {"Caps Lock down", press, Qt::Key_CapsLock, Qt::NoModifier, 66, false, false},
+        {"Return under Caps Lock", press, Qt::Key_Return, Qt::NoModifier, 36, false, true},
+        {"Return let go", release, Qt::Key_Return, Qt::NoModifier, 36, false, false},
+        {"Caps Lock up", release, Qt::Key_CapsLock, Qt::NoModifier, 66, false, false},
+        {"Return after Caps Lock", press, Qt::Key_Return, Qt::NoModifier, 36, false, false},
+        {"Insert on the keypad down", press, Qt::Key_Insert, Qt::KeypadModifier, 90, false, false},
+        {"Insert repeats", release, Qt::Key_Insert, Qt::KeypadModifier, 90, true, false},
+        {"Insert repeats", press, Qt::Key_Insert, Qt::KeypadModifier, 90, true, false},
+        {"KP_Enter under Insert", press, Qt::Key_Enter, Qt::KeypadModifier, 104, false, true},
+        {"Insert up", release, Qt::Key_Insert, Qt::KeypadModifier, 90, false, false},
+        {"KP_Enter after Insert", press, Qt::Key_Enter, Qt::KeypadModifier, 104, false, false},
+        {"Insert down again", press, Qt::Key_Insert, Qt::NoModifier, 118, false, false},
+    };
+    ScreenReaderChords chords;
+    for (const Step& s : steps) {
+        const QKeyEvent event(s.type, s.key, s.modifiers, s.keycode, 0, 0, QString(), s.autoRepeat);
+        EXPECT_EQ(chords.pressedUnderModifier(event), s.chord) << s.what;
+    }
+    chords.forgetHeldModifiers();
+    const QKeyEvent afterFocusLoss(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, 10, 0, 0, QStringLiteral("1"));
+    EXPECT_FALSE(chords.pressedUnderModifier(afterFocusLoss));
+}
+
 }  // namespace
 }  // namespace numeon
