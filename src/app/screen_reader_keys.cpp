@@ -148,7 +148,19 @@ bool ScreenReaderChords::pressedUnderModifier(const QKeyEvent& key) {
             heldModifiers_.remove(key.nativeScanCode());
         return false;
     }
-    return press && !heldModifiers_.isEmpty();
+    if (!press || heldModifiers_.isEmpty()) return false;
+    forgetModifiersLetGoUnseen();
+    return !heldModifiers_.isEmpty();
+}
+
+void ScreenReaderChords::forgetModifiersLetGoUnseen() {
+    for (auto modifier = heldModifiers_.begin(); modifier != heldModifiers_.end();) {
+        const std::optional<bool> down = keyIsDown_(*modifier);
+        if (down.has_value() && !*down)
+            modifier = heldModifiers_.erase(modifier);
+        else
+            ++modifier;
+    }
 }
 
 bool ScreenReaderKeyQueue::listening() const {

@@ -44,7 +44,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/x11_key_state.hpp"
 
 namespace numeon {
 
@@ -80,14 +85,26 @@ Verdict VerdictOnError(const QDBusError& error);
 
 // Tells the keys pressed while a screen reader's modifier is held: Caps Lock (Orca's
 // laptop layout) or Insert, on the main block or the keypad (its desktop layout).
+//
+// The modifier's release does not always come: when the screen reader's grab has taken
+// the key pressed with it and that key is still down, the grab takes the modifier's
+// release too. So before a press counts as a chord, the display server is asked whether
+// the modifier is still down, where it can tell (X11).
 class ScreenReaderChords {
 public:
+    // Whether the key of a key code is held down now; nothing when no one can tell.
+    using KeyIsDown = std::function<std::optional<bool>(quint32 keycode)>;
+    explicit ScreenReaderChords(KeyIsDown keyIsDown = x11KeyIsDown) : keyIsDown_(std::move(keyIsDown)) {}
+
     // Notes a key going down or up; true for a press made while a modifier is held.
     bool pressedUnderModifier(const QKeyEvent& key);
     // The program lost the keyboard: a modifier let go elsewhere sends it no release.
     void forgetHeldModifiers() { heldModifiers_.clear(); }
 
 private:
+    void forgetModifiersLetGoUnseen();
+
+    KeyIsDown keyIsDown_;
     QSet<quint32> heldModifiers_;  // key codes
 };
 

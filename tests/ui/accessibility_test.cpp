@@ -233,8 +233,9 @@ TEST(ScreenReaderKeys, LateOrMissingVerdictsLeaveTheKeyToTheScreenReader) {
 }
 
 // Keys pressed while Caps Lock or Insert is held are the screen reader's chords; the
-// modifier's own repeats do not let it go, and the keys typed after it is let go (or
-// after the program lost the keyboard with it held) are the calculator's again.
+// modifier's own repeats do not let it go; the keys typed after it is let go are the
+// calculator's again, also when a grab took the release (the server says it is up) or
+// the program lost the keyboard with it held.
 TEST(ScreenReaderKeys, KeysPressedWhileTheReadersModifierIsHeldAreItsChord) {
     struct Step {
         const char* what;
@@ -243,33 +244,57 @@ TEST(ScreenReaderKeys, KeysPressedWhileTheReadersModifierIsHeldAreItsChord) {
         Qt::KeyboardModifiers modifiers;
         quint32 keycode;
         bool autoRepeat;
+        bool reachesProgram;  // false: another client's grab took it
         bool chord;
     };
     constexpr auto press = QEvent::KeyPress, release = QEvent::KeyRelease;
+    constexpr auto none = Qt::NoModifier, keypad = Qt::KeypadModifier;
     const Step steps[] = {
-        {"2 alone", press, Qt::Key_2, Qt::NoModifier, 11, false, false},
-        {"2 let go", release, Qt::Key_2, Qt::NoModifier, 11, false, false},
-        {"Caps Lock down", press, Qt::Key_CapsLock, Qt::NoModifier, 66, false, false},
-        {"Return under Caps Lock", press, Qt::Key_Return, Qt::NoModifier, 36, false, true},
-        {"Return let go", release, Qt::Key_Return, Qt::NoModifier, 36, false, false},
-        {"Caps Lock up", release, Qt::Key_CapsLock, Qt::NoModifier, 66, false, false},
-        {"Return after Caps Lock", press, Qt::Key_Return, Qt::NoModifier, 36, false, false},
-        {"Insert on the keypad down", press, Qt::Key_Insert, Qt::KeypadModifier, 90, false, false},
-        {"Insert repeats", release, Qt::Key_Insert, Qt::KeypadModifier, 90, true, false},
-        {"Insert repeats", press, Qt::Key_Insert, Qt::KeypadModifier, 90, true, false},
-        {"KP_Enter under Insert", press, Qt::Key_Enter, Qt::KeypadModifier, 104, false, true},
-        {"Insert up", release, Qt::Key_Insert, Qt::KeypadModifier, 90, false, false},
-        {"KP_Enter after Insert", press, Qt::Key_Enter, Qt::KeypadModifier, 104, false, false},
-        {"Insert down again", press, Qt::Key_Insert, Qt::NoModifier, 118, false, false},
+        {"2 alone", press, Qt::Key_2, none, 11, false, true, false},
+        {"2 let go", release, Qt::Key_2, none, 11, false, true, false},
+        {"Caps Lock down", press, Qt::Key_CapsLock, none, 66, false, true, false},
+        {"Return under Caps Lock", press, Qt::Key_Return, none, 36, false, true, true},
+        {"Return let go", release, Qt::Key_Return, none, 36, false, true, false},
+        {"Caps Lock up", release, Qt::Key_CapsLock, none, 66, false, true, false},
+        {"Return after Caps Lock", press, Qt::Key_Return, none, 36, false, true, false},
+        {"Return let go", release, Qt::Key_Return, none, 36, false, true, false},
+        {"Insert on the keypad down", press, Qt::Key_Insert, keypad, 90, false, true, false},
+        {"Insert repeats", release, Qt::Key_Insert, keypad, 90, true, true, false},
+        {"Insert repeats", press, Qt::Key_Insert, keypad, 90, true, true, false},
+        {"KP_Enter under Insert", press, Qt::Key_Enter, keypad, 104, false, true, true},
+        {"KP_Enter let go", release, Qt::Key_Enter, keypad, 104, false, true, false},
+        {"Insert up", release, Qt::Key_Insert, keypad, 90, false, true, false},
+        {"KP_Enter after Insert", press, Qt::Key_Enter, keypad, 104, false, true, false},
+        {"KP_Enter let go", release, Qt::Key_Enter, keypad, 104, false, true, false},
+        {"Caps Lock down", press, Qt::Key_CapsLock, none, 66, false, true, false},
+        {"I under Caps Lock, grabbed", press, Qt::Key_I, none, 31, false, false, false},
+        {"Caps Lock up while I is grabbed", release, Qt::Key_CapsLock, none, 66, false, false, false},
+        {"I let go, grabbed", release, Qt::Key_I, none, 31, false, false, false},
+        {"Ctrl after the grab", press, Qt::Key_Control, none, 37, false, true, false},
+        {"Ctrl let go", release, Qt::Key_Control, none, 37, false, true, false},
+        {"Insert down", press, Qt::Key_Insert, none, 118, false, true, false},
     };
-    ScreenReaderChords chords;
+    QSet<quint32> down;  // what the server knows
+    ScreenReaderChords chords([&down](quint32 keycode) { return std::optional<bool>(down.contains(keycode)); });
     for (const Step& s : steps) {
+        if (s.type == press)
+            down.insert(s.keycode);
+        else if (!s.autoRepeat)
+            down.remove(s.keycode);
+        if (!s.reachesProgram) continue;
         const QKeyEvent event(s.type, s.key, s.modifiers, s.keycode, 0, 0, QString(), s.autoRepeat);
         EXPECT_EQ(chords.pressedUnderModifier(event), s.chord) << s.what;
     }
     chords.forgetHeldModifiers();
-    const QKeyEvent afterFocusLoss(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, 10, 0, 0, QStringLiteral("1"));
+    const QKeyEvent afterFocusLoss(QEvent::KeyPress, Qt::Key_1, none, 10, 0, 0, QStringLiteral("1"));
     EXPECT_FALSE(chords.pressedUnderModifier(afterFocusLoss));
+
+    // Where the server cannot tell (Wayland), only a release lets a modifier go.
+    ScreenReaderChords untold([](quint32) { return std::optional<bool>(); });
+    const QKeyEvent capsDown(QEvent::KeyPress, Qt::Key_CapsLock, none, 66, 0, 0, QString());
+    const QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, keypad, 104, 0, 0, QString());
+    untold.pressedUnderModifier(capsDown);
+    EXPECT_TRUE(untold.pressedUnderModifier(enter));
 }
 
 }  // namespace
