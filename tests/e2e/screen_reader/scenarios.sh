@@ -215,12 +215,6 @@ expect_no_command_acted() {
     ((${#orca_commands_acted[@]} == 0)) && return
     local acted
     acted=$(printf '%s; ' "${orca_commands_acted[@]}")
-    # Orca 48 is never asked about keys: it grabs its commands at the X server and
-    # watches every key itself. In the laptop layout some of its Caps Lock commands
-    # still reach the calculator whole, press and release, alike to a key typed alone
-    # (which ones changes with the state of Caps Lock). Not solved: said, not failed.
-    [[ $e2e_scenario == *_laptop ]] && (($(orca_major) >= 48)) &&
-        skip "unsolved under Orca $(orca_major)'s laptop layout: $acted"
     fail "acted: $acted"
 }
 
