@@ -34,9 +34,16 @@ orca_start() {
     local home=$e2e_tmp/orca-home
     mkdir -p "$home/.local/share"
     cp -r "$orca_dir/orca_home" "$home/.local/share/orca"
-    [[ $e2e_scenario == *_laptop ]] &&
+    # Orca up to 50 reads its settings file; later ones read GSettings only, here from
+    # a key file of the test's own (no dconf to share with anyone).
+    local gsettings=$home/.config/glib-2.0/settings
+    mkdir -p "$gsettings"
+    : >"$gsettings/keyfile"
+    if [[ $e2e_scenario == *_laptop ]]; then
         sed -i 's/"keyboardLayout": 1/"keyboardLayout": 2, "orcaModifierKeys": ["Caps_Lock", "Shift_Lock"]/' \
             "$home/.local/share/orca/user-settings.conf"
+        printf '[org/gnome/orca/default/keybindings]\nkeyboard-layout=%s\n' "'laptop'" >"$gsettings/keyfile"
+    fi
     orca_log=$e2e_tmp/orca.log
     /usr/libexec/at-spi-bus-launcher --launch-immediately >"$e2e_tmp/at-spi.log" 2>&1 &
     orca_bus_pid=$!
@@ -45,7 +52,7 @@ orca_start() {
     # Orca runs once per user: it refuses to start beside another Orca of the same
     # user (CTest runs these tests one at a time), and is not asked to replace one,
     # which would kill the screen reader of a developer running the tests.
-    HOME=$home LANG=ru_RU.UTF-8 PYTHONPATH=$orca_dir \
+    HOME=$home LANG=ru_RU.UTF-8 PYTHONPATH=$orca_dir GSETTINGS_BACKEND=keyfile \
         orca --debug-file="$orca_log" >"$e2e_tmp/orca.out" 2>&1 &
     orca_pid=$!
     e2e_poll "$ORCA_START_TIMEOUT" orca_started_or_gone && orca_started ||
