@@ -177,6 +177,8 @@ scenario_typing_overlap() { type_table 20 overlap 70 90; }
 # Runs one of Orca's commands with 2 + 314 pending: the calculator must neither show
 # nor switch anything, whatever Orca does with the key. A command that acted is noted
 # in orca_commands_acted and undone, so that the next starts from the same state.
+# With orca_command_says=TEXT, Orca must also say TEXT for it, before anything that
+# undoes the command is typed (its echo would say the number too).
 orca_commands_acted=()
 orca_command_leaves_calculator() {
     local what=$1 switches now log_mark shown line
@@ -184,14 +186,18 @@ orca_command_leaves_calculator() {
     step "Orca command: $what"
     switches=$(switch_states)
     log_mark=$(wc -l <"$orca_log")
+    mark_speech
     keys "$@"
     sleep 0.3
-    # Orca 43 answers for the key only once its click is done, so the next key must wait
-    # for it. Later Orcas are not asked about keys: there the wait only keeps the log in
+    # Orca 43 answers for no key while it clicks, so the next key must wait for the click.
+    # Later Orcas are not asked about keys: there the wait only keeps the log in
     # step, and the Orca of Debian unstable logs no click in words this harness knows.
     if [[ ${orca_waits_for_click:-no} == yes ]] &&
        ! e2e_poll "$E2E_TIMEOUT" orca_clicked_since "$log_mark" && (($(orca_major) < 48)); then
         fail "Orca did not click"
+    fi
+    if [[ -n ${orca_command_says:-} ]] && ! e2e_poll "$E2E_TIMEOUT" orca_said_part "$orca_command_says"; then
+        fail "Orca said nothing with '$orca_command_says' (display: $(read_display)); it said: $(spoken_since_mark | paste -sd '|')"
     fi
     shown=$(read_display) || exit 1
     now=$(switch_states)
@@ -218,12 +224,16 @@ expect_no_command_acted() {
     fail "acted: $acted"
 }
 
-# Orca 43 logs where the pointer is before and after it generates a click (and answers
-# for the key only then); Orca 48 logs the click it is about to make.
+# Orca 43 logs where the pointer is before and after each click it generates, and is
+# busy until then; when the pointer did not move it says so at once and clicks again
+# elsewhere, so only the last click counts. Orca 48 logs the click it is about to make.
 orca_clicked_since() {
-    local since
+    local since last_click
     since=$(tail -n +"$(($1 + 1))" "$orca_log")
-    sed -n '/EVENT SYNTHESIZER: Generating/,$p' <<<"$since" | grep -q 'EVENT SYNTHESIZER: Mouse coordinates' ||
+    last_click=$(tac <<<"$since" | sed '/EVENT SYNTHESIZER: Generating/q')
+    { grep -q 'EVENT SYNTHESIZER: Generating' <<<"$last_click" &&
+        grep -q 'EVENT SYNTHESIZER: Mouse coordinates' <<<"$last_click" &&
+        ! grep -q 'EVENT SYNTHESIZER: Mouse event possible failure' <<<"$last_click"; } ||
         grep -q 'AXEventSynthesizer: Attempting to generate new mouse event' <<<"$since"
 }
 
@@ -247,15 +257,9 @@ pending_sum_completes() {
 scenario_commands_desktop() {
     pending_sum
     set_numlock off
-    mark_speech
-    orca_command_leaves_calculator "where am I" KP_Enter
-    expect_spoken_part "314"
-    mark_speech
-    orca_command_leaves_calculator "current line" KP_8
-    expect_spoken_part "314"
-    mark_speech
-    orca_command_leaves_calculator "current item" KP_5
-    expect_spoken_part "314"
+    orca_command_says=314 orca_command_leaves_calculator "where am I" KP_Enter
+    orca_command_says=314 orca_command_leaves_calculator "current line" KP_8
+    orca_command_says=314 orca_command_leaves_calculator "current item" KP_5
     orca_command_leaves_calculator "current character" KP_2
     orca_command_leaves_calculator "previous line" KP_7
     orca_command_leaves_calculator "say all" KP_Add
@@ -271,19 +275,13 @@ scenario_commands_desktop() {
 # digits; the keypad with Num Lock on is the calculator's.
 scenario_commands_laptop() {
     pending_sum
-    mark_speech
-    orca_command_leaves_calculator "where am I" Caps_Lock+Return
-    expect_spoken_part "314"
-    mark_speech
-    orca_command_leaves_calculator "current line" Caps_Lock+i
-    expect_spoken_part "314"
+    orca_command_says=314 orca_command_leaves_calculator "where am I" Caps_Lock+Return
+    orca_command_says=314 orca_command_leaves_calculator "current line" Caps_Lock+i
     # Orca clicks the item under review, here the display: a click there changes nothing.
-    # Orca answers for the key only once its click is done, seconds later; keys typed
+    # Orca 43 answers for no key until its click is done, seconds later; keys typed
     # meanwhile would count as taken, so the next waits for it.
     orca_waits_for_click=yes orca_command_leaves_calculator "left click on the review item (Orca+7)" Caps_Lock+7
-    mark_speech
-    orca_command_leaves_calculator "current item" Caps_Lock+k
-    expect_spoken_part "314"
+    orca_command_says=314 orca_command_leaves_calculator "current item" Caps_Lock+k
     orca_command_leaves_calculator "previous line" Caps_Lock+u
     orca_command_leaves_calculator "say all" Caps_Lock+semicolon
     orca_command_leaves_calculator "go to bookmark (Orca+1)" Caps_Lock+1
