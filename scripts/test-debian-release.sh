@@ -8,7 +8,10 @@
 #                                      builds the package, then installs the test tools and
 #                                      checks it (lintian of Debian 13 included)
 #     scripts/check-reproducible.sh    builds it again under other conditions; the same bytes?
-#     ./test.sh                        every test, after the bootstrap has installed the rest
+#     ./test.sh                        every test of build/ and the fuzzers, after the bootstrap
+#                                      has installed the rest; not the sanitized run
+#                                      (NUMEON_SKIP_SANITIZED), which Debian 12 runs: CI's time
+#                                      is short
 #     scripts/run-autopkgtest.sh --here  the installed-package tests, through autopkgtest
 #   sid (Debian unstable)
 #     scripts/bootstrap.sh             the packages; when unstable cannot be installed
@@ -51,7 +54,7 @@ case $suite in
     may_skip=0
     steps='timed scripts/build-deb.sh; package=$?
 timed scripts/check-reproducible.sh; reproducible=$?
-timed ./test.sh; tests=$?
+NUMEON_SKIP_SANITIZED=1 timed ./test.sh; tests=$?
 timed scripts/run-autopkgtest.sh --here; autopkgtest=$?
 (( package == 0 && reproducible == 0 && tests == 0 && autopkgtest == 0 ))'
     ;;
