@@ -34,7 +34,7 @@ orca_start() {
     local home=$e2e_tmp/orca-home
     mkdir -p "$home/.local/share"
     cp -r "$orca_dir/orca_home" "$home/.local/share/orca"
-    # Orca up to 50 reads its settings file; later ones read GSettings only, here from
+    # Orca 43 and 48 read their settings file; Orca 51 reads GSettings only, here from
     # a key file of the test's own (no dconf to share with anyone).
     local gsettings=$home/.config/glib-2.0/settings
     mkdir -p "$gsettings"
