@@ -1,6 +1,7 @@
 #include "app/numeon_application.hpp"
 #include "app/orderly_exit.hpp"
 #include "app/startup_probe.hpp"
+#include "app/x11_keyboard.hpp"
 #include "fpenv/fpenv.hpp"
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/placement.hpp"

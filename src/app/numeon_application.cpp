@@ -23,25 +23,3 @@ bool NumeonApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 }  // namespace numeon
-
-// Last: Xlib's macros (KeyPress, ...) would clash with Qt's names above.
-#ifdef NUMEON_HAVE_X11
-#include <X11/XKBlib.h>
-#endif
-
-namespace numeon {
-
-void enableDetectableAutoRepeat() {
-#ifdef NUMEON_HAVE_X11
-    // Only the xcb plugin talks to an X server; Wayland's plugin repeats keys itself
-    // and marks the repeats, which the key map drops.
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->display()) {
-        Bool supported = False;
-        XkbSetDetectableAutoRepeat(x11->display(), True, &supported);
-    }
-#endif
-}
-
-}  // namespace numeon

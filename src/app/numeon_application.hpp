@@ -34,8 +34,4 @@ private:
     int escapedExceptions_ = 0;
 };
 
-// On X11, asks the server to report a held key as repeated presses and one release,
-// so that a held key runs its command once. Does nothing on other platforms.
-void enableDetectableAutoRepeat();
-
 }  // namespace numeon

@@ -49,7 +49,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/x11_key_state.hpp"
+#include "app/x11_keyboard.hpp"
 
 namespace numeon {
 
