@@ -4,9 +4,14 @@
 
 #include <mpfr.h>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include "support/x87_long_double.hpp"
+#endif
 
 namespace numeon {
 namespace {
@@ -141,6 +146,42 @@ TEST(Extended, LiteralsAreReadExactlyOrCorrectlyRounded) {
     EXPECT_TRUE(sameBits(3.6451995318824746025e-4951_x, Limits::denorm_min()));
     EXPECT_EQ(ScientificText(0.1_x, 21), "1.00000000000000000001e-01");  // 0.1000000000000000000013553
     EXPECT_EQ(ScientificText(-Limits::max(), 6), "-1.18973e+4932");
+}
+
+// Conversion to double gives these bits on every processor, NaNs included: the lanes of
+// other architectures run this under emulation. Where the x87 exists, it must agree.
+TEST(Extended, ConvertsToTheSameDoubleBitsEverywhere) {
+    struct Case {
+        const char* what;
+        Extended value;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {"one", 1, 0x3FF0000000000000u},
+        {"minus zero", -Extended{}, 0x8000000000000000u},
+        {"a tie, to even", 1 + 0x1p-53_x, 0x3FF0000000000000u},
+        {"above the tie", 1 + 0x1p-53_x + 0x1p-63_x, 0x3FF0000000000001u},
+        {"the smallest denormal double", 0x1p-1074_x, 0x0000000000000001u},
+        {"half of it, a tie to zero", 0x1p-1075_x, 0},
+        {"three halves of it", 0x3p-1075_x, 0x0000000000000002u},
+        {"below every double", Limits::denorm_min(), 0},
+        {"beyond every double", Limits::max(), 0x7FF0000000000000u},
+        {"minus infinity", -Limits::infinity(), 0xFFF0000000000000u},
+        {"the default NaN", bits(0xC000000000000000u, 0xFFFF), 0xFFF8000000000000u},
+        {"a positive quiet NaN", Limits::quiet_NaN(), 0x7FF8000000000000u},
+        {"a payload", bits(0xC000000000000000u | 0x123u << 11 | 0x7FFu, 0x7FFF), 0x7FF8000000000123u},
+        {"a signalling NaN, quieted", bits(kTop | 0x800u, 0xFFFF), 0xFFF8000000000001u},
+        {"a pseudo-NaN", bits(0x4000000000000000u, 0x7FFF), 0xFFF8000000000000u},
+        {"a pseudo-infinity", bits(0, 0x7FFF), 0xFFF8000000000000u},
+        {"an unnormal", bits(0x4000000000000000u, 0x3FFF), 0xFFF8000000000000u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(toDouble(c.value)), c.expected) << c.what;
+#if defined(__x86_64__) || defined(__i386__)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(x87::toLongDouble(c.value))), c.expected)
+            << c.what << " on the x87";
+#endif
+    }
 }
 
 }  // namespace

@@ -151,6 +151,20 @@ MagnitudeKey magnitudeKey(Extended x) noexcept {
 
 bool isZero(Extended x) noexcept { return x.biasedExponent() == 0 && x.significand() == 0; }
 
+// A NaN as the x87 stores it as a double: sign and the top 51 bits of the payload kept,
+// quiet; an encoding it rejects (no integer bit, or an unnormal) gives its default NaN.
+// MPFR's own NaN would carry the sign the processor gives 0/0, which is negative on x86
+// and positive on ARM, POWER, s390x and RISC-V.
+double nanAsDouble(Extended x) noexcept {
+    static_assert(std::numeric_limits<double>::is_iec559, "double is IEEE 754 binary64");
+    const bool accepted = x.biasedExponent() == Extended::kExponentMask && (x.significand() & Extended::kIntegerBit) != 0;
+    const Extended nan = accepted ? x : kDefaultNaN;
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    constexpr std::uint64_t kQuietNaN = 0x7FF8000000000000u;
+    const std::uint64_t payload = (nan.significand() & ~Extended::kIntegerBit) >> 11;
+    return std::bit_cast<double>((nan.signBit() ? kSign : 0) | kQuietNaN | payload);
+}
+
 }  // namespace
 
 Extended operator+(Extended a, Extended b) { return apply(mpfr_add, a, b); }
@@ -204,6 +218,7 @@ Extended ldexp(Extended x, long exponent) {
 }
 
 double toDouble(Extended x) {
+    if (isnan(x)) return nanAsDouble(x);
     useExtendedRange();
     const Unpacked a(x);
     return mpfr_get_d(a.get(), MPFR_RNDN);

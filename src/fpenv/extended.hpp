@@ -92,7 +92,7 @@ Extended sin(Extended x);
 Extended cos(Extended x);
 Extended tan(Extended x);
 Extended atan2(Extended y, Extended x);
-double toDouble(Extended x);                // rounded to nearest
+double toDouble(Extended x);                // rounded to nearest; a NaN as the x87 stores it
 
 // Decimal text. Neither function changes the flags.
 //
