@@ -80,7 +80,7 @@ for arch in "${archs[@]}"; do
 done
 include=$(IFS=,; echo "${packages[*]}")
 all_archs=$(IFS=,; echo "amd64,${archs[*]}")
-debian_root_create "$suite" "$root" "$work/out/mmdebstrap.log" --architectures="$all_archs" \
+debian_root_release_only=1 debian_root_create "$suite" "$root" "$work/out/mmdebstrap.log" --architectures="$all_archs" \
   --include="$include" --aptopt='APT::Install-Recommends "false"' --dpkgopt=force-unsafe-io ||
   die "cannot make the $release $all_archs system (log: build-arch/out/mmdebstrap.log)"
 echo "test-arch: $release $all_archs system ready in $(( $(date +%s) - started )) s"

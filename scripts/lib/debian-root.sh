@@ -52,12 +52,15 @@ debian_archive() {
 
 # A minimal (minbase) system of SUITE in ROOT, with its updates and security suites
 # (a release has them, unstable has none); mmdebstrap's output goes to LOG. Call
-# debian_archive first.
+# debian_archive first. With debian_root_release_only=1, the release suite alone: a
+# multiarch system needs the same version of a library for each of its architectures,
+# which a point release gives, while the security suite can be days behind on one
+# architecture (seen: libc6 and libssl3 for s390x).
 debian_root_create() {
   local suite=$1 root=$2 log=$3
   shift 3
   local sources=("deb $debian_mirror $suite main")
-  if [[ $suite != sid && $suite != unstable ]]; then
+  if [[ $suite != sid && $suite != unstable && ${debian_root_release_only:-0} != 1 ]]; then
     sources+=("deb $debian_mirror $suite-updates main")
     [[ -n $debian_security ]] && sources+=("deb $debian_security $suite-security main")
   fi
