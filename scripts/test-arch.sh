@@ -7,8 +7,9 @@
 #     the :ARCH development packages, installed in that system only): the whole program
 #     for the architectures in NUMEON_ARCH_WHOLE_PROGRAM (arm64 unless set), the core
 #     alone (NUMEON_CORE_ONLY: no Qt) for the rest;
-#   - where the whole program is built, asks dpkg-checkbuilddeps whether the Debian
-#     package's cross build (profiles cross, nocheck) lacks anything;
+#   - checks that the Debian package's cross build (profiles cross, nocheck) lacks no
+#     build dependency: dpkg-checkbuilddeps where the whole program is built, apt's
+#     resolver for the rest;
 #   - runs the unit tests under qemu-user (CMake's CMAKE_CROSSCOMPILING_EMULATOR; no
 #     binfmt_misc registration, so nothing changes on this machine);
 #   - runs the same random command sequences through the core built for amd64 and, under
@@ -76,7 +77,7 @@ started=$(date +%s)
 packages=(g++ cmake make pkg-config libmpfr-dev libgtest-dev qemu-user-static)
 for arch in "${archs[@]}"; do
   packages+=("crossbuild-essential-$arch" "libmpfr-dev:$arch" "libgmp-dev:$arch" "libgtest-dev:$arch")
-  builds_whole "$arch" && packages+=(fp-utils qt6-base-dev debhelper "qt6-base-dev:$arch" "libx11-dev:$arch")
+  builds_whole "$arch" && packages+=(build-essential fp-utils qt6-base-dev debhelper "qt6-base-dev:$arch" "libx11-dev:$arch")
 done
 include=$(IFS=,; echo "${packages[*]}")
 all_archs=$(IFS=,; echo "amd64,${archs[*]}")
@@ -106,11 +107,16 @@ build() {
 }
 timed build || { tail -n 40 "$dir.log"; exit 1; }
 file "$dir/tests/digits_trace"
-builddeps=0
+# The Debian package builds for the architecture: where the whole program was built its
+# cross build has everything (dpkg-checkbuilddeps, which checks what is installed); for
+# the core-only ones apt must at least find every build dependency of a cross build.
 if (( whole )); then
-  dpkg-checkbuilddeps -a"$arch" -Pcross,nocheck && echo "test-arch: $arch: dpkg-checkbuilddeps: nothing missing for the cross build"
-  builddeps=$?
+  dpkg-checkbuilddeps -a"$arch" -Pcross,nocheck
+else
+  apt-get --simulate -qq build-dep -a"$arch" -Pcross,nocheck ./ >/dev/null
 fi
+builddeps=$?
+(( builddeps == 0 )) && echo "test-arch: $arch: the package'"'"'s cross build (cross, nocheck) lacks no build dependency"
 # Unit tests only: the window and end-to-end tests need a display and take the emulator
 # far longer; the unit tests all take seconds under qemu, so none is left out.
 timed ctest --test-dir "$dir" -L unit -j2 --output-on-failure --timeout 900 >"ctest-$arch.log" 2>&1
