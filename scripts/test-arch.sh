@@ -7,9 +7,9 @@
 #     the :ARCH development packages, installed in that system only): the whole program
 #     for the architectures in NUMEON_ARCH_WHOLE_PROGRAM (arm64 unless set), the core
 #     alone (NUMEON_CORE_ONLY: no Qt) for the rest;
-#   - checks that the Debian package's cross build (profiles cross, nocheck) lacks no
-#     build dependency: dpkg-checkbuilddeps where the whole program is built, apt's
-#     resolver for the rest;
+#   - checks that the Debian package's build dependencies are met: for its cross build
+#     (profiles cross, nocheck), and for a build on the architecture itself, at least
+#     under the nodoc profile (the help compiler is not built everywhere);
 #   - runs the unit tests under qemu-user (CMake's CMAKE_CROSSCOMPILING_EMULATOR; no
 #     binfmt_misc registration, so nothing changes on this machine);
 #   - runs the same random command sequences through the core built for amd64 and, under
@@ -82,7 +82,8 @@ done
 include=$(IFS=,; echo "${packages[*]}")
 all_archs=$(IFS=,; echo "amd64,${archs[*]}")
 debian_root_release_only=1 debian_root_create "$suite" "$root" "$work/out/mmdebstrap.log" --architectures="$all_archs" \
-  --include="$include" --aptopt='APT::Install-Recommends "false"' --dpkgopt=force-unsafe-io ||
+  --include="$include" --aptopt='APT::Install-Recommends "false"' --dpkgopt=force-unsafe-io \
+  --skip=cleanup/apt/lists ||
   die "cannot make the $release $all_archs system (log: build-arch/out/mmdebstrap.log)"
 echo "test-arch: $release $all_archs system ready in $(( $(date +%s) - started )) s"
 
@@ -107,16 +108,28 @@ build() {
 }
 timed build || { tail -n 40 "$dir.log"; exit 1; }
 file "$dir/tests/digits_trace"
-# The Debian package builds for the architecture: where the whole program was built its
-# cross build has everything (dpkg-checkbuilddeps, which checks what is installed); for
-# the core-only ones apt must at least find every build dependency of a cross build.
+# The Debian package builds for the architecture. Its cross build (profiles cross,
+# nocheck) lacks nothing: dpkg-checkbuilddeps where the whole program was built, which
+# checks what is installed; apt'"'"'s resolver for the core-only ones. A build on the
+# architecture itself (apt resolving for it alone, from an empty system) must find its
+# build dependencies at least under the nodoc profile, which does without the help
+# compiler where that is not built.
 if (( whole )); then
   dpkg-checkbuilddeps -a"$arch" -Pcross,nocheck
 else
   apt-get --simulate -qq build-dep -a"$arch" -Pcross,nocheck ./ >/dev/null
 fi
-builddeps=$?
-(( builddeps == 0 )) && echo "test-arch: $arch: the package'"'"'s cross build (cross, nocheck) lacks no build dependency"
+cross=$?
+native_build_deps() {
+  : >/tmp/empty-status
+  apt-get --simulate -qq -o Dir::State::status=/tmp/empty-status -o APT::Architecture="$arch" \
+    -o APT::Architectures::="$arch" build-dep -P"$1" ./ >/dev/null 2>&1
+}
+native_build_deps nocheck && native="met" || native="met only under nodoc"
+native_build_deps nodoc,nocheck || native="NOT met, not even under nodoc"
+echo "test-arch: $arch: build dependencies of the package: cross build $( ((cross == 0)) && echo met || echo NOT met), native build $native"
+[[ $native != NOT* ]]
+builddeps=$(( cross || $? ))
 # Unit tests only: the window and end-to-end tests need a display and take the emulator
 # far longer; the unit tests all take seconds under qemu, so none is left out.
 timed ctest --test-dir "$dir" -L unit -j2 --output-on-failure --timeout 900 >"ctest-$arch.log" 2>&1
