@@ -98,6 +98,7 @@ steps='cd "$1"
 sequences=$2 commands=$3 native_trace=$4 arch=$5 qemu=$6 whole=$7
 timed() { local started=$SECONDS; "$@"; local rc=$?; echo "test-arch: $arch: $* exit $rc in $(( SECONDS - started )) s"; return $rc; }
 export NUMEON_CROSS_GNU_TYPE=$(dpkg-architecture -a"$arch" -qDEB_HOST_GNU_TYPE 2>/dev/null)
+export NUMEON_CROSS_MULTIARCH=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 export NUMEON_CROSS_CPU=$qemu NUMEON_CROSS_QEMU=qemu-$qemu-static
 dir=build-$arch
 if (( whole )); then scope=(-DNUMEON_WERROR=ON) targets=(numeon unit_tests digits_trace)
