@@ -74,7 +74,7 @@ mkdir -p "$work/out"
 started=$(date +%s)
 # Host tools for amd64 (the native build of the trace, the help compiler, Qt's moc),
 # qemu, and per architecture its cross compiler and libraries.
-packages=(g++ cmake make pkg-config libmpfr-dev libgtest-dev qemu-user-static)
+packages=(g++ cmake make pkg-config dpkg-dev libmpfr-dev libgtest-dev qemu-user-static)
 for arch in "${archs[@]}"; do
   packages+=("crossbuild-essential-$arch" "libmpfr-dev:$arch" "libgmp-dev:$arch" "libgtest-dev:$arch")
   builds_whole "$arch" && packages+=(build-essential fp-utils qt6-base-dev debhelper "qt6-base-dev:$arch" "libx11-dev:$arch")
