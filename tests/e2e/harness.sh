@@ -304,9 +304,11 @@ wait_dialog() {
     e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$id" || fail "the window titled $1 did not take the keyboard"
 }
 
-# The program's command log (start_app command-log), one line per entry.
+# The program's command log (start_app command-log): its entries, how many begin with a
+# text, and all of them on one line for a failure report.
 e2e_command_log() { sed -n 's/^numeon\.commands: //p' "$e2e_app_log"; }
 e2e_command_log_count() { e2e_command_log | grep -c "^$1"; }
+e2e_command_log_line() { e2e_command_log | paste -sd ';' | sed 's/;/; /g'; }
 
 # The default error box that the keys just typed must bring up, in a program started
 # with its command log. Making the first box of a process includes Qt's search of the
@@ -317,14 +319,14 @@ e2e_command_log_count() { e2e_command_log | grep -c "^$1"; }
 # which keys reached the calculator, what was pasted, whether the command raised, and
 # whether the box was opened (then it was made and never shown).
 e2e_default_boxes_seen=0
-e2e_box_on_its_way() { (($(e2e_command_log | grep -c '^command raised') > e2e_default_boxes_seen)); }
+e2e_box_on_its_way() { (($(e2e_command_log_count "command raised") > e2e_default_boxes_seen)); }
 wait_default_error_box() {
     local id waited started
     started=$(e2e_now_ms)
     until id=$(e2e_find_window '^Numeon$'); do
         waited=$(($(e2e_now_ms) - started))
         if ((waited >= E2E_START_TIMEOUT * 1000)) || { ((waited >= E2E_TIMEOUT * 1000)) && ! e2e_box_on_its_way; }; then
-            fail "no default error box after $((waited / 1000)) s; the program's command log: $(e2e_command_log | paste -sd ';' | sed 's/;/; /g')"
+            fail "no default error box after $((waited / 1000)) s; the program's command log: $(e2e_command_log_line)"
         fi
         sleep 0.05
     done
@@ -332,7 +334,20 @@ wait_default_error_box() {
     e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$id" || fail "the default error box did not take the keyboard"
 }
 
-# Its lines are set aside from the program's output, which must stay empty otherwise.
+# Ctrl+V, and the wait until the program has read the clipboard (start_app command-log),
+# before anything else goes there: read_display puts its marker there at once, and a
+# sanitized build on loaded cores, still busy with earlier keys, pasted the marker.
+e2e_pasted_since() { (($(e2e_command_log_count "paste of") > $1)); }
+paste_clipboard() {
+    local before
+    before=$(e2e_command_log_count "paste of")
+    keys ctrl+v
+    e2e_poll "$E2E_TIMEOUT" e2e_pasted_since "$before" ||
+        fail "the program did not read the clipboard; its command log: $(e2e_command_log_line)"
+}
+
+# The command log's lines are set aside from the program's output, which must stay empty
+# otherwise.
 e2e_set_aside_command_log() {
     [[ -s $e2e_app_log ]] && sed -i '/^numeon\.commands: /d' "$e2e_app_log"
     return 0

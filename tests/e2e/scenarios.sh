@@ -207,17 +207,17 @@ scenario_paste_box_keys() {
 
 # Pasted numbers are shown in the display format and take part in the calculation.
 scenario_paste_number() {
-    start_app
+    start_app command-log
     step "paste 2,50"
     put_clipboard "2,50"
-    keys ctrl+v
+    paste_clipboard
     expect_display "2,5"
     step "+ 1 ="
     keys KP_Add KP_1 Return
     expect_display "3,5"
     step "paste 1e3"
     put_clipboard "1e3"
-    keys ctrl+v
+    paste_clipboard
     expect_display "1000"
 }
 
