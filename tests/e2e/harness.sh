@@ -313,7 +313,7 @@ e2e_command_log_line() { e2e_command_log | paste -sd ';' | sed 's/;/; /g'; }
 # The default error box that the keys just typed must bring up, in a program started
 # with its command log. Making the first box of a process includes Qt's search of the
 # icon themes for the error icon, which in the leak-checked sanitized build on loaded
-# cores took longer than E2E_TIMEOUT (up to 5.6 s). So once the command log says that a
+# cores took longer than E2E_TIMEOUT (up to 6.6 s). So once the command log says that a
 # command raised whose box has not been seen yet, that box is on its way and gets the
 # time the program's start gets. When no box comes, the failure quotes the command log:
 # which keys reached the calculator, what was pasted, whether the command raised, and
