@@ -7,9 +7,13 @@
 #
 # NUMEON_SKIP_SANITIZED=1 leaves out the sanitized build and run, NUMEON_SKIP_FUZZERS=1
 # the fuzzers: for a CI lane that runs the rest on another release within its time.
+# NUMEON_SANITIZED_E2E_ONLY=1 builds only the program and the end-to-end helpers in
+# build-sanitize/ and runs only the end-to-end scenarios there: the sanitized run of a
+# lane whose time is shorter still.
 set -uo pipefail
 cd "$(dirname "$0")"
 skip_sanitized=${NUMEON_SKIP_SANITIZED:-0}
+sanitized_e2e_only=${NUMEON_SANITIZED_E2E_ONLY:-0}
 skip_fuzzers=${NUMEON_SKIP_FUZZERS:-0}
 NUMEON_WITH_FUZZERS=$((skip_fuzzers == 1 ? 0 : 1)) ./scripts/bootstrap.sh || exit 1
 
@@ -31,11 +35,16 @@ time_lap "build/"
 # The program at -O1 and the test code at -O0, with line tables only: roughly half the
 # compile time of -O2 -g, and the reports still name file and line. Warnings are
 # build/'s job: on instrumented code GCC's flow-based warnings are unreliable.
+sanitized_targets=() sanitized_labels='^(unit|widget|e2e)$' sanitized_name="sanitized"
+if (( sanitized_e2e_only == 1 )); then
+  sanitized_targets=(--target numeon e2e_close_window e2e_virtual_keyboard)
+  sanitized_labels='^e2e$' sanitized_name="sanitized end-to-end"
+fi
 if (( skip_sanitized != 1 )); then
   cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DNUMEON_TEST_COMPILE_OPTIONS=-O0 -DNUMEON_WERROR=OFF -DNUMEON_CORE_ONLY=OFF -DCMAKE_CXX_FLAGS="$sanitize_flags" \
     >/dev/null &&
-    cmake --build build-sanitize -j"$jobs" || exit 1
+    cmake --build build-sanitize -j"$jobs" "${sanitized_targets[@]}" || exit 1
   time_lap "build-sanitize/"
 fi
 fuzzers=(parse_number calc_core)
@@ -102,7 +111,7 @@ run_suite "program" build
 if (( skip_sanitized == 1 )); then
   summary+=("sanitized: left out (NUMEON_SKIP_SANITIZED=1)")
 else
-  run_sanitized "sanitized" build-sanitize -L '^(unit|widget|e2e)$' -LE '^(a11y|repeat)$'
+  run_sanitized "$sanitized_name" build-sanitize -L "$sanitized_labels" -LE '^(a11y|repeat)$'
 fi
 if (( skip_fuzzers == 1 )); then
   summary+=("fuzzers: left out (NUMEON_SKIP_FUZZERS=1)")

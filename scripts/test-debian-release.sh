@@ -17,9 +17,11 @@
 #     scripts/bootstrap.sh             the packages; when unstable cannot be installed
 #                                      today, the run is reported skipped, with apt's reason
 #     ./test.sh                        the build with warnings as errors and every test of
-#                                      build/, without the sanitized run and the fuzzers
-#                                      (NUMEON_SKIP_SANITIZED, NUMEON_SKIP_FUZZERS): those
-#                                      run on Debian 12 and 13, and CI's time is short
+#                                      build/, and of the sanitized run only the end-to-end
+#                                      scenarios, with only the program and their helpers
+#                                      built (NUMEON_SANITIZED_E2E_ONLY); not the fuzzers
+#                                      (NUMEON_SKIP_FUZZERS), which run on Debian 12 and 13:
+#                                      CI's time is short
 #
 #   sudo scripts/test-debian-release.sh trixie|sid          (CI runs it from .ci/run, as root)
 #   sudo scripts/test-debian-release.sh trixie|sid --keep   leaves the system for a look inside
@@ -64,7 +66,7 @@ timed scripts/run-autopkgtest.sh --here; autopkgtest=$?
     create_options+=(--aptopt='Acquire::Check-Valid-Until "false"')
     steps='export NUMEON_SKIP_PACKAGE_TOOLS=1
 timed scripts/bootstrap.sh || exit '$SKIPPED'
-NUMEON_SKIP_SANITIZED=1 NUMEON_SKIP_FUZZERS=1 timed ./test.sh'
+NUMEON_SANITIZED_E2E_ONLY=1 NUMEON_SKIP_FUZZERS=1 timed ./test.sh'
     ;;
   *) usage ;;
 esac

@@ -214,6 +214,8 @@ hold() {
 #   own-focus   the harness does nothing for the window's keyboard focus and reads
 #               nothing: the program (X11) or the compositor (Wayland) must see to it
 #   leak-check  the scenario ends with close_app, where leaks are looked for
+#   command-log the program logs the keys it maps, its pastes, the commands that raised
+#               and the default error boxes it opens (wait_default_error_box reads it)
 start_app() {
     local with_help=no own_focus=no option
     for option in "$@"; do
@@ -224,6 +226,7 @@ start_app() {
             e2e_leak_check_env
             e2e_app_leak_check=yes
             ;;
+        command-log) e2e_extra_app_env+=(QT_LOGGING_RULES=numeon.commands.debug=true) ;;
         *) fail "start_app: unknown option $option" ;;
         esac
     done
@@ -299,6 +302,55 @@ wait_dialog() {
     local id
     id=$(wait_window "$1") || fail "no window titled $1"
     e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$id" || fail "the window titled $1 did not take the keyboard"
+}
+
+# The program's command log (start_app command-log): its entries, how many begin with a
+# text, and all of them on one line for a failure report.
+e2e_command_log() { sed -n 's/^numeon\.commands: //p' "$e2e_app_log"; }
+e2e_command_log_count() { e2e_command_log | grep -c "^$1"; }
+e2e_command_log_line() { e2e_command_log | paste -sd ';' | sed 's/;/; /g'; }
+
+# The default error box that the keys just typed must bring up, in a program started
+# with its command log. Making the first box of a process includes Qt's search of the
+# icon themes for the error icon, which in the leak-checked sanitized build on loaded
+# cores took longer than E2E_TIMEOUT (up to 6.6 s). So once the command log says that a
+# command raised whose box has not been seen yet, that box is on its way and gets the
+# time the program's start gets. When no box comes, the failure quotes the command log:
+# which keys reached the calculator, what was pasted, whether the command raised, and
+# whether the box was opened (then it was made and never shown).
+e2e_default_boxes_seen=0
+e2e_box_on_its_way() { (($(e2e_command_log_count "command raised") > e2e_default_boxes_seen)); }
+wait_default_error_box() {
+    local id waited started
+    started=$(e2e_now_ms)
+    until id=$(e2e_find_window '^Numeon$'); do
+        waited=$(($(e2e_now_ms) - started))
+        if ((waited >= E2E_START_TIMEOUT * 1000)) || { ((waited >= E2E_TIMEOUT * 1000)) && ! e2e_box_on_its_way; }; then
+            fail "no default error box after $((waited / 1000)) s; the program's command log: $(e2e_command_log_line)"
+        fi
+        sleep 0.05
+    done
+    e2e_default_boxes_seen=$((e2e_default_boxes_seen + 1))
+    e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$id" || fail "the default error box did not take the keyboard"
+}
+
+# Ctrl+V, and the wait until the program has read the clipboard (start_app command-log),
+# before anything else goes there: read_display puts its marker there at once, and a
+# sanitized build on loaded cores, still busy with earlier keys, pasted the marker.
+e2e_pasted_since() { (($(e2e_command_log_count "paste of") > $1)); }
+paste_clipboard() {
+    local before
+    before=$(e2e_command_log_count "paste of")
+    keys ctrl+v
+    e2e_poll "$E2E_TIMEOUT" e2e_pasted_since "$before" ||
+        fail "the program did not read the clipboard; its command log: $(e2e_command_log_line)"
+}
+
+# The command log's lines are set aside from the program's output, which must stay empty
+# otherwise.
+e2e_set_aside_command_log() {
+    [[ -s $e2e_app_log ]] && sed -i '/^numeon\.commands: /d' "$e2e_app_log"
+    return 0
 }
 
 # Closes a box or dialog with a key, the way a user's keystroke goes: the key goes down,

@@ -150,22 +150,23 @@ scenario_fault_box() {
     expect_display "7"
 }
 
-# Closing the window ends the program, with status 0 and nothing printed, after the
-# paths that once lost memory: commands failing inside a key's click, the About window
-# twice, the help warning. In a sanitized build this is where leaks are looked for.
-# The boxes are told by their titles and the display is never read: on Wayland, Qt 6.4's
-# plugin keeps every text copied to the clipboard until after the leak check.
+# Closing the window ends the program, with status 0 and nothing printed but its command
+# log, after the paths that once lost memory: commands failing inside a key's click, the
+# About window twice, the help warning. In a sanitized build this is where leaks are
+# looked for. The boxes are told by their titles and the display is never read: on
+# Wayland, Qt 6.4's plugin keeps every text copied to the clipboard until after the leak
+# check. The command log tells a slow default error box from a lost one.
 scenario_clean_exit() {
-    start_app own-focus leak-check
+    start_app own-focus leak-check command-log
     step "2 + 1, Ctrl+V of 1E20, keypad , +: the default error box"
     put_clipboard "1E20"
     keys KP_2 KP_Add KP_1 ctrl+v KP_Decimal KP_Add
-    wait_dialog '^Numeon$'
+    wait_default_error_box
     close_on_release space '^Numeon$'
     step "radians, Ctrl+V of 9,3E18, F2: the default error box"
     put_clipboard "9,3E18"
     keys Escape d ctrl+v F2
-    wait_dialog '^Numeon$'
+    wait_default_error_box
     close_on_release space '^Numeon$'
     local round
     for round in 1 2; do
@@ -206,17 +207,17 @@ scenario_paste_box_keys() {
 
 # Pasted numbers are shown in the display format and take part in the calculation.
 scenario_paste_number() {
-    start_app
+    start_app command-log
     step "paste 2,50"
     put_clipboard "2,50"
-    keys ctrl+v
+    paste_clipboard
     expect_display "2,5"
     step "+ 1 ="
     keys KP_Add KP_1 Return
     expect_display "3,5"
     step "paste 1e3"
     put_clipboard "1e3"
-    keys ctrl+v
+    paste_clipboard
     expect_display "1000"
 }
 

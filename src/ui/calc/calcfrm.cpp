@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "ui/about/aboutfrm.hpp"
+#include "ui/shared/command_log.hpp"
 #include "ui/shared/default_error_box.hpp"
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/layout_colours.hpp"
@@ -336,6 +337,11 @@ void TfmCalc::keyReleased(QKeyEvent* event) {
 void TfmCalc::FormKeyUp(int key) {
     const KeyRow* row = FindKeyRow(key);
     if (!row) return;
+    if (lcCommands().isDebugEnabled()) {
+        const QString what = row->action == KeyAction::Digit ? QStringLiteral("digit %1").arg(key - row->digitBase)
+                                                             : qs(row->target);
+        qCDebug(lcCommands, "key %d: %s", key, qUtf8Printable(what));
+    }
     // Keys that click a control or trigger a menu item run the command through its
     // handler; the digits and Backspace run theirs here.
     switch (row->action) {
@@ -461,7 +467,11 @@ void TfmCalc::rgDegClick(QObject*) {
 void TfmCalc::mn1EditCopyClick(QObject*) { QGuiApplication::clipboard()->setText(QString::fromStdString(calc_.CopyText())); }
 
 void TfmCalc::mn1EditPasteClick(QObject*) {
-    calc_.Paste([] { return QGuiApplication::clipboard()->text().toStdString(); });
+    calc_.Paste([] {
+        std::string text = QGuiApplication::clipboard()->text().toStdString();
+        qCDebug(lcCommands, "paste of \"%s\"", text.c_str());
+        return text;
+    });
 }
 
 void TfmCalc::mn1HelpShowClick(QObject*) { ShowHelpFile(); }

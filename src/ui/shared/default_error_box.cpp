@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "ui/shared/command_log.hpp"
 #include "ui/shared/placement.hpp"
 
 namespace numeon {
@@ -21,6 +22,7 @@ void showDefaultErrorBox(const QString& message, QWidget* keyboardOwner) {
                     QApplication::activeWindow());
     box.setWindowModality(Qt::ApplicationModal);
     keepTextOutOfFocus(box);
+    qCDebug(lcCommands, "default error box opens");
     box.exec();
     // Without a window manager no window is active after a modal box, and the keys
     // that follow would go nowhere.
@@ -50,6 +52,7 @@ bool runCommand(QWidget* keyboardOwner, const std::function<void()>& command) {
     } catch (...) {
         message = currentExceptionMessage();
     }
+    qCDebug(lcCommands, "command raised: %s", qUtf8Printable(message));
     // Shown once the exception is gone: the box runs an event loop of its own.
     showDefaultErrorBox(message, keyboardOwner);
     return false;
