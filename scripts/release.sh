@@ -177,6 +177,7 @@ make_cross_system() {
   all=$(IFS=,; echo "$native,${foreign[*]}")
   include=build-essential
   for arch in "${foreign[@]}"; do include+=",crossbuild-essential-$arch"; done
+  mkdir -p "${cross_root%/*}"
   debian_root_create "$this_suite" "$cross_root" "$out/logs/cross-mmdebstrap.log" --architectures="$all" \
     --include="$include" --aptopt='APT::Install-Recommends "false"' --dpkgopt=force-unsafe-io \
     --skip=cleanup/apt/lists || return 1
