@@ -229,7 +229,7 @@ if (( ${#foreign[@]} )); then
   for arch in "${foreign[@]}"; do
     # The nocheck option with the profile: the tests are neither built nor run.
     # shellcheck disable=SC2016  # expanded inside
-    debian_root_run "$cross_root" 'cd "/srv/$1" && DEB_BUILD_OPTIONS="nocheck $3" dpkg-buildpackage -a "$2" -P cross,nocheck -us -uc -b -Jauto' \
+    debian_root_run "$cross_root" 'cd "/srv/$1" && DEB_BUILD_OPTIONS="nocheck $3" dpkg-buildpackage -a "$2" --build-profiles=cross,nocheck -us -uc -b -Jauto' \
       "$source_name-$version" "$arch" "${DEB_BUILD_OPTIONS:-}" >"$out/logs/build-$arch.log" 2>&1 ||
       { tail -n 60 "$out/logs/build-$arch.log"; die "the $arch cross build failed (log: $out/logs/build-$arch.log)"; }
     for f in "$cross_root/srv/${source_name}"{,-dbgsym}_"${version}_$arch.deb" \

@@ -84,10 +84,7 @@ grep -qE "^ *numeon \| *$1 \| $2 stable/main ${3:-[a-z0-9]+} Packages$" <<<"$mad
 release_test_foreign() {
   local root=$1 outdir=$2 arch=$3 cpu=$4 version site url rc
   version=$(sed -n 's/^Version: //p' "$outdir/apt/dists/stable/main/binary-$arch/Packages" 2>/dev/null | head -n 1)
-  if [[ -z $version ]]; then
-    echo "release-test: $arch: the repository in $outdir has no numeon for $arch; nothing to install"
-    return 0
-  fi
+  [[ -n $version ]] || { echo "release-test: $arch: the repository in $outdir has no numeon for $arch" >&2; return 1; }
   site=$(mktemp -d "${TMPDIR:-/tmp}/numeon-site.XXXXXX")
   release_show "$site" "$outdir/apt"
   release_serve "$site" || return 1
