@@ -120,7 +120,7 @@ secret_key() {
 # Public-key algorithms that Debian 13's apt takes, by OpenPGP number (and curve or size):
 # RSA of 2048 bits and more, ECDSA on the NIST curves, EdDSA (Ed25519, Ed448).
 strong_key() {
-  local fpr=$1 line kind algo bits curve caps validity bad=0
+  local fpr=$1 kind algo bits curve caps validity bad=0
   while IFS=: read -r kind validity bits algo _ _ _ _ _ _ _ caps _ _ _ _ curve _; do
     [[ $kind == pub || $kind == sub ]] || continue
     [[ $validity == [er] ]] && continue  # expired or revoked subkeys sign nothing
@@ -133,7 +133,7 @@ strong_key() {
   done < <(gpg --batch --with-colons --fixed-list-mode --list-keys -- "$fpr")
   return $bad
 }
-# Every signature in FILE (a key, an InRelease, a Release.gpg) made with SHA-256 or better:
+# Every signature in the exported key (its self-signatures) made with SHA-256 or better:
 # OpenPGP digest numbers 8 (SHA-256), 9 (SHA-384), 10 (SHA-512).
 strong_digests() {
   local digests
@@ -298,14 +298,19 @@ for arch in "${archs[@]}"; do
 done
 grep -qxF "$suite|$component|source: $source_name $version" <<<"$listing" || die "the repository has no source $source_name $version"
 
+# Both signatures must verify with the exported key alone, and be made with SHA-256 or
+# better (gpgv's VALIDSIG line gives the digest: 8, 9, 10 are SHA-256, -384, -512).
 dists=$out/apt/dists/$suite
-for f in "$dists/InRelease" "$dists/Release.gpg"; do
-  [[ -s $f ]] || die "reprepro wrote no $f"
-  strong_digests "$f" || die "$f would be refused by Debian 13's apt"
-done
-gpgv --keyring "$out/numeon-archive-keyring.pgp" "$dists/InRelease" >"$out/logs/gpgv.log" 2>&1 &&
-  gpgv --keyring "$out/numeon-archive-keyring.pgp" "$dists/Release.gpg" "$dists/Release" >>"$out/logs/gpgv.log" 2>&1 ||
-  { cat "$out/logs/gpgv.log"; die "the signatures do not verify with numeon-archive-keyring.pgp"; }
+verify() {  # SIGNATURE [SIGNED FILE]
+  local status digest
+  [[ -s $1 ]] || { echo "release: reprepro wrote no $1" >&2; return 1; }
+  status=$(gpgv --status-fd 1 --keyring "$out/numeon-archive-keyring.pgp" "$@" 2>>"$out/logs/gpgv.log") ||
+    { cat "$out/logs/gpgv.log" >&2; echo "release: $1 does not verify with numeon-archive-keyring.pgp" >&2; return 1; }
+  digest=$(awk '$2 == "VALIDSIG" { print $10 }' <<<"$status")
+  [[ $digest == 8 || $digest == 9 || $digest == 10 ]] ||
+    { echo "release: $1 is signed with digest algorithm '$digest'; Debian 13's apt would refuse it" >&2; return 1; }
+}
+verify "$dists/InRelease" && verify "$dists/Release.gpg" "$dists/Release" || die "the repository's signatures are not right"
 phase "the apt repository (reprepro), signed and verified"
 
 cat >"$out/numeon.sources" <<EOF
