@@ -5,27 +5,29 @@
 #
 #   sudo scripts/test-release.sh [--keep]     (--keep leaves the systems and the work folder)
 #
-# 1. Two throw-away keys in build-release-test/: the one the release is signed with, and
+# 1. Two throw-away keys in build-release-test/: the one the releases are signed with, and
 #    another one that apt must not trust.
-# 2. NUMEON_SIGNING_KEY=<the first> scripts/release.sh build-release: the amd64 package
-#    built with its tests and checked (build-deb/ holds it afterwards, for
+# 2. The release before this one, first, as it happened: a scratch clone of this commit
+#    whose debian/changelog says VERSION~previous, made by its own scripts/release.sh
+#    (amd64 only, nocheck, no checks: only its version matters here). Meanwhile the fresh
+#    Debian 12 and 13 systems are made (mmdebstrap, with autopkgtest).
+# 3. NUMEON_SIGNING_KEY=<the key> scripts/release.sh build-release: the amd64 package built
+#    with its tests and checked (build-deb/ holds it afterwards, for
 #    scripts/check-reproducible.sh), the arm64 one cross-built and checked, the source
-#    package, the signed repository. Meanwhile the fresh Debian 12 and 13 systems are made
-#    (mmdebstrap, with autopkgtest).
-# 3. The release before this one: a scratch clone of this commit whose debian/changelog
-#    says VERSION~previous, made by its own scripts/release.sh (amd64 only, nocheck, no
-#    checks: only its version matters here) with the same key. Meanwhile, in each system,
-#    with the new repository served:
+#    package, the signed repository. Meanwhile, in each system, the key and numeon.sources
+#    go where the README says, and with the release before served: apt-get update
+#    verifies it, and apt-get install numeon installs VERSION~previous (and with it every
+#    package it needs, which takes most of the time).
+# 4. In each system, the new repository served at the same address:
 #      - apt-get update verifies it, with no warning, and apt offers numeon VERSION from it;
-#      - apt-get install numeon installs VERSION; autopkgtest passes debian/tests on it;
+#      - apt-get upgrade brings VERSION; debian/tests/smoke: the program starts, computes;
 #      - apt-get purge numeon leaves none of the package's files and nothing named numeon;
+#      - apt-get install numeon installs VERSION; autopkgtest passes debian/tests on it;
+#        apt-get purge leaves nothing again;
 #      - a changed byte in an index: apt-get update fails on the index's hash, and apt
 #        offers nothing from the repository;
 #      - the Release signed by the other key: apt-get update fails, naming that key as
 #        unknown, and apt offers nothing.
-# 4. In each system: the release before installed from its repository, then the new
-#    repository served in its place: apt-get upgrade brings VERSION, the upgraded program
-#    starts and computes (debian/tests/smoke), and apt-get purge leaves nothing again.
 #
 # The arm64 package is installed with apt in the arm64 lane's system:
 # NUMEON_ARCH_RELEASE=build-release scripts/test-arch.sh arm64 ...
@@ -68,7 +70,8 @@ phase_started=$started
 times=()
 phase() { times+=("$1: $(( $(date +%s) - phase_started )) s"); say "$1 in $(( $(date +%s) - phase_started )) s"; phase_started=$(date +%s); }
 
-pids=()
+pids=() servers=()
+# shellcheck disable=SC2317  # called by the trap
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
@@ -87,14 +90,14 @@ trap cleanup EXIT
 make_key() {  # HOME USER-ID
   mkdir -m 700 "$1"
   GNUPGHOME=$1 gpg --batch --quiet --passphrase '' --quick-gen-key "$2" ed25519 sign 1d 2>>"$work/keys.log" &&
-    GNUPGHOME=$1 gpg --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }'
+    GNUPGHOME=$1 gpg --batch --with-colons --list-secret-keys 2>>"$work/keys.log" | awk -F: '$1 == "fpr" { print $10; exit }'
 }
 fpr=$(make_key "$work/gnupg" "Numeon CI throw-away archive key <numeon@example.org>") && [[ -n $fpr ]] || die "cannot make the CI key"
 other_fpr=$(make_key "$work/gnupg-other" "Numeon CI other key, never trusted <numeon@example.org>") && [[ -n $other_fpr ]] ||
   die "cannot make the other key"
 say "the release is signed with the throw-away key $fpr; the other key is $other_fpr"
 
-# --- 2. the release, and the fresh systems meanwhile ----------------------------------------
+# --- 2. the release before, and the fresh systems meanwhile ----------------------------------
 make_system() {  # SUITE
   debian_root_create "$1" "$work/$1/root" "$work/$1/mmdebstrap.log" --include=autopkgtest \
     --skip=cleanup/apt/lists --dpkgopt=force-unsafe-io || return 1
@@ -109,33 +112,28 @@ for suite in "${suites[@]}"; do
   pids+=("$!")
 done
 
-GNUPGHOME=$work/gnupg NUMEON_SIGNING_KEY=$fpr scripts/release.sh "$out" || die "scripts/release.sh failed"
-phase "the release (scripts/release.sh)"
+# The same commit with the version lowered, committed in the clone: release.sh releases
+# a commit.
+git clone --quiet --no-checkout "$repo" "$work/previous-src" &&
+  git -C "$work/previous-src" checkout --quiet --detach "$(git rev-parse HEAD)" ||
+  die "cannot clone $repo"
+sed -i "1s/^\\([a-z0-9.+-]*\\) ([^)]*)/\\1 ($previous_version)/" "$work/previous-src/debian/changelog"
+[[ $(dpkg-parsechangelog -l "$work/previous-src/debian/changelog" -S Version) == "$previous_version" ]] &&
+  dpkg --compare-versions "$previous_version" lt "$version" || die "cannot lower the version of the scratch clone"
+git -C "$work/previous-src" -c user.name=CI -c user.email=ci@numeon.invalid commit --quiet -am "Release $previous_version" ||
+  die "cannot commit in the scratch clone"
+(cd "$work/previous-src" && GNUPGHOME=$work/gnupg NUMEON_SIGNING_KEY=$fpr NUMEON_RELEASE_ARCHS=$native \
+  DEB_BUILD_OPTIONS=nocheck scripts/release.sh "$previous_out" --no-check) >"$work/previous.log" 2>&1 ||
+  { tail -n 40 "$work/previous.log"; die "the release before failed (log: $work/previous.log)"; }
+phase "the release before, $previous_version (log: build-release-test/previous.log)"
 for suite in "${suites[@]}"; do
   wait "${system_pid[$suite]}" || { cat "$work/$suite.system.log"; die "cannot make the ${suite_name[$suite]} system"; }
 done
 pids=()
 phase "waiting for the fresh systems"
 
-# --- the repositories apt must refuse ---------------------------------------------------------
-# One byte changed in every amd64 index (whichever compression apt fetches), the Release
-# and its signatures as they were; and the Release signed by the other key.
-cp -a "$out/apt" "$work/tampered"
-for index in "$work/tampered/dists/stable/main/binary-amd64/Packages"*; do
-  size=$(stat -c %s "$index")
-  offset=$(( size / 2 ))
-  byte=$(od -An -tu1 -j "$offset" -N 1 "$index" | tr -d ' ')
-  printf "$(printf '\\%03o' $(( byte ^ 1 )))" | dd of="$index" bs=1 seek="$offset" conv=notrunc status=none
-done
-cp -a "$out/apt" "$work/other-key"
-release=$work/other-key/dists/stable/Release
-GNUPGHOME=$work/gnupg-other gpg --batch --yes --digest-algo SHA512 --clearsign --output "${release%Release}InRelease" "$release" &&
-  GNUPGHOME=$work/gnupg-other gpg --batch --yes --digest-algo SHA512 --armor --detach-sign --output "$release.gpg" "$release" ||
-  die "cannot sign with the other key"
-
 # One server per system for the whole run: a user's sources file keeps its address.
 declare -A url
-servers=()
 for suite in "${suites[@]}"; do
   release_serve "$work/$suite/site" || die "cannot serve $work/$suite/site"
   servers+=("$release_server_pid")
@@ -152,8 +150,8 @@ installed=$(dpkg-query -W -f="\${Version}" numeon)
 autopkgtest_script='cd /srv/release-test && autopkgtest --summary-file=summary ./src/ -- null; rc=$?
 cat summary; exit $rc'
 # The package's files (dpkg -L) before the purge; after it, any of them still there is left
-# behind, but for a folder that another package owns. And nothing named after it anywhere
-# outside apt's own lists, cache and sources.
+# behind, but for a folder that is not empty or that another package owns. And nothing
+# named after it anywhere outside apt's own lists, cache and sources.
 # shellcheck disable=SC2016
 purge_script='export DEBIAN_FRONTEND=noninteractive
 dpkg -L numeon >/tmp/numeon.files || exit 1
@@ -162,7 +160,8 @@ status=$(dpkg-query -W -f="\${db:Status-Abbrev}" numeon 2>/dev/null)
 [[ -z $status || $status == "un " || $status == "pn " ]] || { echo "FAIL: dpkg still knows numeon: $status"; exit 1; }
 left=$(while read -r path; do
   [[ -e $path || -L $path ]] || continue
-  [[ -d $path && ! -L $path ]] && dpkg-query -S "$path" >/dev/null 2>&1 && continue
+  # A folder stays when something else is in it, or another package has it too.
+  [[ -d $path && ! -L $path ]] && { [[ -n $(ls -A "$path") ]] || dpkg-query -S "$path" >/dev/null 2>&1; } && continue
   echo "$path"
 done </tmp/numeon.files)
 named=$(find / -xdev \( -path /proc -o -path /sys -o -path /dev -o -path /tmp -o -path /srv -o -path /etc/apt \
@@ -193,29 +192,42 @@ bash /srv/release-test/src/debian/tests/smoke'
 # check SUITE WHAT SCRIPT [ARGS...]: one check in the suite's system, its output in the
 # suite's log; stops the suite's run at the first failure.
 check() {
-  local suite=$1 what=$2 script=$3 started=$SECONDS rc
+  local suite=$1 what=$2 script=$3 started=$SECONDS rc log=$work/$1.log
   shift 3
-  echo "=== $what" >>"$work/$suite.log"
-  debian_root_run "$work/$suite/root" "$script" "$@" >>"$work/$suite.log" 2>&1
+  echo "=== $what" >>"$log"
+  local from
+  from=$(wc -l <"$log")
+  debian_root_run "$work/$suite/root" "$script" "$@" >>"$log" 2>&1
   rc=$?
   if (( rc == 0 )); then
     say "${suite_name[$suite]}: $what: passed ($(( SECONDS - started )) s)"
   else
     say "${suite_name[$suite]}: $what: FAILED (exit $rc); the end of its output:"
-    sed -n "/^=== $what\$/,\$p" "$work/$suite.log" | tail -n 30 | sed 's/^/    /'
+    tail -n +"$(( from + 1 ))" "$log" | tail -n 30 | sed 's/^/    /'
   fi
   return $rc
 }
 
-new_repository() {  # SUITE
-  local suite=$1 site=$work/$1/site root=$work/$1/root
+previous_release() {  # SUITE
+  local suite=$1
+  release_show "$work/$suite/site" "$previous_out/apt"
+  release_add_source "$work/$suite/root" "$previous_out" "${url[$suite]}" || return 1
+  check "$suite" "apt-get update verifies the release before" "$release_update_ok" &&
+    check "$suite" "apt offers numeon $previous_version from it" "$release_offered" "$previous_version" "${url[$suite]}" &&
+    check "$suite" "apt-get install numeon installs $previous_version" "$install_script" "$previous_version"
+}
+
+new_release() {  # SUITE
+  local suite=$1 site=$work/$1/site
   release_show "$site" "$out/apt"
-  release_add_source "$root" "$out" "${url[$suite]}" || return 1
-  check "$suite" "apt-get update verifies the repository" "$release_update_ok" &&
+  check "$suite" "apt-get update verifies the new release" "$release_update_ok" &&
     check "$suite" "apt offers numeon $version from it" "$release_offered" "$version" "${url[$suite]}" &&
+    check "$suite" "apt-get upgrade brings $version" "$upgrade_script" "$version" &&
+    check "$suite" "the upgraded program starts and computes (debian/tests/smoke)" "$smoke_script" &&
+    check "$suite" "apt-get purge numeon leaves nothing of it" "$purge_script" &&
     check "$suite" "apt-get install numeon installs $version" "$install_script" "$version" &&
     check "$suite" "debian/tests pass on it (autopkgtest)" "$autopkgtest_script" &&
-    check "$suite" "apt-get purge numeon leaves nothing of it" "$purge_script" || return 1
+    check "$suite" "apt-get purge numeon leaves nothing of it, again" "$purge_script" || return 1
   release_show "$site" "$work/tampered"
   check "$suite" "apt-get update refuses a changed byte in an index" "$refused_script" \
     'Hash Sum mismatch|File has unexpected size' || return 1
@@ -225,64 +237,62 @@ new_repository() {  # SUITE
   check "$suite" "apt-get update refuses the Release signed by another key" "$refused_script" \
     "(NO_PUBKEY ${other_fpr: -16}|Missing key $other_fpr)" || return 1
   release_show "$site" "$out/apt"
-  check "$suite" "apt-get update verifies the repository again" "$release_update_ok"
+  check "$suite" "apt-get update verifies the new release again" "$release_update_ok"
 }
 
-upgrade() {  # SUITE
-  local suite=$1 site=$work/$1/site
-  release_show "$site" "$previous_out/apt"
-  check "$suite" "apt-get update verifies the release before" "$release_update_ok" &&
-    check "$suite" "apt-get install numeon installs $previous_version" "$install_script" "$previous_version" || return 1
-  release_show "$site" "$out/apt"
-  check "$suite" "apt-get update verifies the new release" "$release_update_ok" &&
-    check "$suite" "apt-get upgrade brings $version" "$upgrade_script" "$version" &&
-    check "$suite" "the upgraded program starts and computes (debian/tests/smoke)" "$smoke_script" &&
-    check "$suite" "apt-get purge numeon leaves nothing of it" "$purge_script"
-}
-
-# --- 3. the release before, and the new repository's checks meanwhile --------------------------
+# in_systems FUNCTION: FUNCTION SUITE in every system still in the run, all at once, each
+# in the background with its report in build-release-test/SUITE.checks.
 declare -A check_pid
-for suite in "${suites[@]}"; do
-  new_repository "$suite" >"$work/$suite.checks" 2>&1 &
-  check_pid[$suite]=$!
-  pids+=("$!")
-done
-
-previous_started=$(date +%s)
-rm -rf "$work/previous-src"
-git clone --quiet --no-checkout "$repo" "$work/previous-src" &&
-  git -C "$work/previous-src" checkout --quiet --detach "$(git rev-parse HEAD)" ||
-  die "cannot clone $repo"
-sed -i "1s/^\\([a-z0-9.+-]*\\) ([^)]*)/\\1 ($previous_version)/" "$work/previous-src/debian/changelog"
-[[ $(dpkg-parsechangelog -l "$work/previous-src/debian/changelog" -S Version) == "$previous_version" ]] &&
-  dpkg --compare-versions "$previous_version" lt "$version" || die "cannot lower the version of the scratch clone"
-git -C "$work/previous-src" -c user.name=CI -c user.email=ci@numeon.invalid commit --quiet -am "Release $previous_version" ||
-  die "cannot commit in the scratch clone"
-(cd "$work/previous-src" && GNUPGHOME=$work/gnupg NUMEON_SIGNING_KEY=$fpr NUMEON_RELEASE_ARCHS=$native \
-  DEB_BUILD_OPTIONS=nocheck scripts/release.sh "$previous_out" --no-check) >"$work/previous.log" 2>&1 ||
-  { tail -n 40 "$work/previous.log"; die "the release before failed (log: $work/previous.log)"; }
-say "the release before, $previous_version, made in $(( $(date +%s) - previous_started )) s (log: $work/previous.log)"
-
+active=("${suites[@]}")
+in_systems() {
+  for suite in "${active[@]}"; do
+    "$1" "$suite" >"$work/$suite.checks" 2>&1 &
+    check_pid[$suite]=$!
+    pids+=("$!")
+  done
+}
+# Waits for them and prints their reports; a system whose checks failed leaves the run.
 status=0
-for suite in "${suites[@]}"; do
-  wait "${check_pid[$suite]}" || status=1
-  cat "$work/$suite.checks"
-done
-pids=()
-phase "the release before, and the new repository in both systems"
+wait_systems() {
+  local passed=()
+  for suite in "${active[@]}"; do
+    if wait "${check_pid[$suite]}"; then passed+=("$suite"); else status=1; fi
+    cat "$work/$suite.checks"
+  done
+  pids=()
+  active=("${passed[@]}")
+}
 
-# --- 4. the upgrade -------------------------------------------------------------------------
-for suite in "${suites[@]}"; do
-  upgrade "$suite" >"$work/$suite.checks" 2>&1 &
-  check_pid[$suite]=$!
-  pids+=("$!")
+# --- 3. the release, and the release before installed meanwhile ------------------------------
+in_systems previous_release
+released=1
+GNUPGHOME=$work/gnupg NUMEON_SIGNING_KEY=$fpr scripts/release.sh "$out" || released=0
+phase "the release (scripts/release.sh)"
+wait_systems
+phase "waiting for the release before to be installed"
+(( released )) || die "scripts/release.sh FAILED"
+
+# --- the repositories apt must refuse ---------------------------------------------------------
+# One byte changed in every amd64 index (whichever compression apt fetches), the Release
+# and its signatures as they were; and the Release signed by the other key.
+cp -a "$out/apt" "$work/tampered"
+for index in "$work/tampered/dists/stable/main/binary-amd64/Packages"*; do
+  size=$(stat -c %s "$index")
+  offset=$(( size / 2 ))
+  byte=$(od -An -tu1 -j "$offset" -N 1 "$index" | tr -d ' ')
+  printf "$(printf '\\%03o' $(( byte ^ 1 )))" | dd of="$index" bs=1 seek="$offset" conv=notrunc status=none
+  [[ $(cmp -l "$out/apt/${index#"$work/tampered/"}" "$index" | wc -l) == 1 ]] || die "could not change one byte of $index"
 done
-for suite in "${suites[@]}"; do
-  wait "${check_pid[$suite]}" || status=1
-  cat "$work/$suite.checks"
-done
-pids=()
-phase "the upgrade in both systems"
+cp -a "$out/apt" "$work/other-key"
+release=$work/other-key/dists/stable/Release
+GNUPGHOME=$work/gnupg-other gpg --batch --yes --digest-algo SHA512 --clearsign --output "${release%Release}InRelease" "$release" &&
+  GNUPGHOME=$work/gnupg-other gpg --batch --yes --digest-algo SHA512 --armor --detach-sign --output "$release.gpg" "$release" ||
+  die "cannot sign with the other key"
+
+# --- 4. the new release in each system ----------------------------------------------------------
+in_systems new_release
+wait_systems
+phase "the new release in both systems"
 
 say "the repository:"
 (cd "$out/apt" && find . -type f | sed 's:^\./::' | LC_ALL=C sort | sed 's/^/  /')

@@ -78,7 +78,7 @@ exit 0'
 # apt offers numeon VERSION (for ARCH) from URL, and only from there.
 release_offered='madison=$(apt-cache madison "numeon${3:+:$3}")
 printf "%s\n" "$madison"
-grep -qE "^ *numeon \| *$1 \| $2 stable/main ${3:-[a-z0-9]+} Packages$" <<<"$madison" ||
+grep -qE "^ *numeon(:[a-z0-9]+)? \| *$1 \| $2 stable/main ${3:-[a-z0-9]+} Packages$" <<<"$madison" ||
   { echo "FAIL: apt does not offer numeon $1 from $2"; exit 1; }'
 
 release_test_foreign() {
