@@ -169,7 +169,9 @@ strong_digests "$out/numeon-archive-keyring.pgp" || die "key $fpr is certified w
 # --- the cross build system, made in the background while the native package builds ------
 # A Debian system of this machine's release for amd64 and the other architectures, with
 # Debian's cross compilers and exactly the Build-Depends of a cross build (apt-get
-# build-dep -a ARCH -P cross,nocheck), so that a missing one fails here.
+# build-dep -a ARCH -P cross,nocheck), so that a missing one fails here. The release
+# suite alone: its libraries have the same version for every architecture, as a
+# multiarch system needs, where the security suite can lag on one of them.
 source scripts/lib/debian-root.sh
 this_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 make_cross_system() {
@@ -178,7 +180,7 @@ make_cross_system() {
   include=build-essential
   for arch in "${foreign[@]}"; do include+=",crossbuild-essential-$arch"; done
   mkdir -p "${cross_root%/*}"
-  debian_root_create "$this_suite" "$cross_root" "$out/logs/cross-mmdebstrap.log" --architectures="$all" \
+  debian_root_release_only=1 debian_root_create "$this_suite" "$cross_root" "$out/logs/cross-mmdebstrap.log" --architectures="$all" \
     --include="$include" --aptopt='APT::Install-Recommends "false"' --dpkgopt=force-unsafe-io \
     --skip=cleanup/apt/lists || return 1
   mkdir -p "$cross_root/srv/$source_name-$version"

@@ -57,6 +57,7 @@ release_show() {
 release_add_source() {
   local root=$1 outdir=$2 url=$3 expected
   expected=$(printf '%s\n' 'Types: deb' 'URIs: *' 'Suites: stable' 'Components: main' "Signed-By: $release_keyring")
+  # shellcheck disable=SC2053  # a pattern: any URIs
   if [[ $(grep -v '^#' "$outdir/numeon.sources") != $expected ]]; then
     echo "numeon.sources is not as expected:" >&2
     cat "$outdir/numeon.sources" >&2
