@@ -50,6 +50,12 @@ if [[ "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then
   packages+=(mmdebstrap)
 fi
 
+# The release (scripts/release.sh): the apt repository's tool and the signing; the
+# arm64 package is cross-built in a system made with mmdebstrap.
+if [[ "${NUMEON_WITH_RELEASE:-0}" == 1 ]]; then
+  packages+=(reprepro gnupg gpgv mmdebstrap)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -69,5 +69,5 @@ echo "build-deb: built $(cd "$out" && ls -- *.deb | tr '\n' ' ')(log: $out/build
 
 if (( check )); then
   ./scripts/bootstrap.sh
-  bash tests/packaging/deb_test.sh "$changes" debian/tests/smoke
+  bash tests/packaging/deb_test.sh "$changes"
 fi

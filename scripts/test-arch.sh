@@ -169,6 +169,23 @@ for arch in "${archs[@]}"; do
   gzip -c "$root$clone/trace-$arch.txt" >"$work/out/trace-$arch.txt.gz" 2>/dev/null
 done
 
+# --- numeon:ARCH from a release's apt repository (scripts/release.sh), when asked ----------------
+# NUMEON_ARCH_RELEASE=OUTDIR: for each ARCH the release has, apt installs numeon:ARCH from
+# OUTDIR/apt, served on 127.0.0.1, in this system, and its program starts under qemu on
+# Xvfb (scripts/lib/release-test.sh).
+# CI sets it to the release its release step made (scripts/test-release.sh).
+if [[ -n ${NUMEON_ARCH_RELEASE:-} ]]; then
+  source scripts/lib/release-test.sh
+  for arch in "${archs[@]}"; do
+    [[ -f $NUMEON_ARCH_RELEASE/apt/dists/stable/main/binary-$arch/Packages ]] || continue  # not released
+    lane_started=$(date +%s)
+    release_test_foreign "$root" "$NUMEON_ARCH_RELEASE" "$arch" "${qemu_cpu[$arch]}" 2>&1 | tee "$work/out/release-$arch.log"
+    (( PIPESTATUS[0] == 0 )) && outcome=passed || { outcome=FAILED; rc=1; }
+    results+=("numeon:$arch from the apt repository $outcome in $(( $(date +%s) - lane_started )) s")
+  done
+fi
+# --------------------------------------------------------------------------------------------
+
 debian_root_remove "$root" "$keep" || rc=1
 printf 'test-arch: %s\n' "${results[@]}"
 echo "test-arch: $(( $(date +%s) - started )) s in all (logs in build-arch/out)"

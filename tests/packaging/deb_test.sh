@@ -2,14 +2,26 @@
 # Checks a built Debian package by what it declares and what it holds, runs the program
 # out of it on a private Xvfb, and runs lintian on the package and the .changes.
 #
-#   deb_test.sh <numeon_<version>_<arch>.changes>
+#   deb_test.sh <numeon_<version>_<arch>.changes> [--same-as <numeon_<version>_<arch>.deb>]
 #
 # The .debs are taken from the folder of the .changes. Library names are compared
 # without the "t64" suffix that Debian 13 added to many of them (libqt6core6t64), so the
 # same test holds on Debian 12 and 13. Works with DISPLAY unset and stdin from /dev/null.
+#
+# A package of another architecture (a cross build: scripts/release.sh) is checked the
+# same way but not run: its program runs under qemu once apt has installed it
+# (scripts/lib/release-test.sh). --same-as names a package of the same version built
+# for another architecture: every file but the program must be the same, byte for byte
+# (the help file shows that the stamp program ran in a cross build as in a native one).
 set -uo pipefail
 
 changes=$1
+same_as=
+case "${2:-}" in
+  "") ;;
+  --same-as) same_as=${3:?--same-as needs a .deb} ;;
+  *) echo "usage: $0 <.changes> [--same-as <.deb>]" >&2; exit 2 ;;
+esac
 smoke=$(cd "$(dirname "$0")/../.." && pwd)/debian/tests/smoke
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
@@ -51,7 +63,10 @@ names() { field "$1" | tr ',|' '\n\n' | sed 's/[[:space:]]*(.*//; s/^[[:space:]]
 [[ $(field Package) == numeon ]] || fail "Package is '$(field Package)'"
 [[ $(field Version) == "$(dpkg-parsechangelog -l "$(dirname "$smoke")/../changelog" -S Version)" ]] ||
   fail "Version is '$(field Version)', debian/changelog says otherwise"
-[[ $(field Architecture) == "$(dpkg --print-architecture)" ]] || fail "Architecture is '$(field Architecture)'"
+arch=$(sed -n 's/^Architecture: //p' "$changes")
+[[ $(field Architecture) == "$arch" ]] || fail "Architecture is '$(field Architecture)', the .changes says '$arch'"
+foreign=0
+[[ $arch == "$(dpkg --print-architecture)" ]] || foreign=1
 [[ $(field Section) == math ]] || fail "Section is '$(field Section)'"
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or no Description"
 # Depends comes from dpkg-shlibdeps (the libraries the program links) plus the fonts the
@@ -94,6 +109,11 @@ diff -u "$tmp/expected" "$tmp/files" >"$tmp/files.diff" ||
 program_kind=$(file -b "$root/usr/lib/numeon/numeon")
 [[ $program_kind == ELF*executable*", stripped"* ]] ||
   fail "usr/lib/numeon/numeon is not a stripped executable: $program_kind"
+# file(1)'s name of each architecture's processor.
+declare -A machine=([amd64]=x86-64 [arm64]="ARM aarch64" [armhf]="ARM," [i386]="Intel 80386"
+                    [ppc64el]="64-bit PowerPC" [riscv64]="RISC-V" [s390x]="IBM S/390")
+[[ -z ${machine[$arch]:-} || $program_kind == *", ${machine[$arch]}"* ]] ||
+  fail "usr/lib/numeon/numeon is not a program for $arch: $program_kind"
 # Its debugging symbols are in the -dbgsym package under its build ID.
 build_id=$(sed -n 's/.*BuildID\[sha1\]=\([0-9a-f]*\).*/\1/p' <<<"$program_kind")
 if [[ -z $build_id ]]; then
@@ -120,51 +140,63 @@ gzip -dc "$root/usr/share/man/man1/numeon.1.gz" 2>/dev/null | grep -q '^\.TH NUM
 grep -q '<project_license>MIT</project_license>' "$root/usr/share/metainfo/org.example.numeon.metainfo.xml" ||
   fail "the AppStream metadata does not give the MIT licence"
 
+if [[ -n $same_as ]]; then
+  dpkg-deb -x "$same_as" "$tmp/other" || die "dpkg-deb -x $same_as failed"
+  differing=$(cd "$root" && find . -type f ! -path ./usr/lib/numeon/numeon | while read -r f; do
+    cmp -s "$f" "$tmp/other/$f" || echo "${f#./}"
+  done)
+  [[ -z $differing ]] || fail "files that differ from those of $(basename "$same_as"):"$'\n'"$differing"
+fi
+
 # --- the program out of the package: its help through the bin/ link ----------------------
-# F1 must hand the packaged NUMEON.CHM to xdg-open (a recording fake first on PATH) exactly
-# once, which shows that the program finds its help beside the real executable.
-mkdir -p "$tmp/fakebin"
-cat >"$tmp/fakebin/xdg-open" <<FAKE
+if (( foreign )); then
+  echo "deb_test: a package for $arch, not run here"
+else
+  # F1 must hand the packaged NUMEON.CHM to xdg-open (a recording fake first on PATH) exactly
+  # once, which shows that the program finds its help beside the real executable.
+  mkdir -p "$tmp/fakebin"
+  cat >"$tmp/fakebin/xdg-open" <<FAKE
 #!/bin/sh
 printf '%s\n' "\$*" >>"$tmp/xdg-open.log"
 FAKE
-chmod +x "$tmp/fakebin/xdg-open"
-: >"$tmp/xdg-open.log"
+  chmod +x "$tmp/fakebin/xdg-open"
+  : >"$tmp/xdg-open.log"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
-  3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do
-  grep -q '^[0-9]' "$tmp/display" 2>/dev/null && break
-  kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start:"$'\n'"$(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-display=:$(head -n1 "$tmp/display")
-[[ $display != : ]] || die "Xvfb reported no display number"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 300); do
+    grep -q '^[0-9]' "$tmp/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || die "Xvfb did not start:"$'\n'"$(cat "$tmp/xvfb.log")"
+    sleep 0.1
+  done
+  display=:$(head -n1 "$tmp/display")
+  [[ $display != : ]] || die "Xvfb reported no display number"
 
-env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb PATH="$tmp/fakebin:$PATH" \
-  "$root/usr/bin/numeon" </dev/null >"$tmp/app.log" 2>&1 &
-app_pid=$!
-wid=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Numeon 1\.1$' 2>/dev/null | head -n1)
-[[ -n $wid ]] || die "the unpacked program showed no window:"$'\n'"$(cat "$tmp/app.log")"
-DISPLAY=$display xdotool windowfocus --sync "$wid" key F1
-for _ in $(seq 300); do
-  [[ -s $tmp/xdg-open.log ]] && break
-  sleep 0.1
-done
-# A second call, if the program opened help twice, follows within milliseconds.
-sleep 1
-expected_url="file://$root/usr/lib/numeon/NUMEON.CHM"
-mapfile -t calls <"$tmp/xdg-open.log"
-if (( ${#calls[@]} != 1 )) || [[ ${calls[0]} != "$expected_url" ]]; then
-  fail "F1 should call xdg-open once with $expected_url; calls:"$'\n'"$(cat "$tmp/xdg-open.log")"$'\n'"program output:"$'\n'"$(cat "$tmp/app.log")"
+  env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb PATH="$tmp/fakebin:$PATH" \
+    "$root/usr/bin/numeon" </dev/null >"$tmp/app.log" 2>&1 &
+  app_pid=$!
+  wid=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Numeon 1\.1$' 2>/dev/null | head -n1)
+  [[ -n $wid ]] || die "the unpacked program showed no window:"$'\n'"$(cat "$tmp/app.log")"
+  DISPLAY=$display xdotool windowfocus --sync "$wid" key F1
+  for _ in $(seq 300); do
+    [[ -s $tmp/xdg-open.log ]] && break
+    sleep 0.1
+  done
+  # A second call, if the program opened help twice, follows within milliseconds.
+  sleep 1
+  expected_url="file://$root/usr/lib/numeon/NUMEON.CHM"
+  mapfile -t calls <"$tmp/xdg-open.log"
+  if (( ${#calls[@]} != 1 )) || [[ ${calls[0]} != "$expected_url" ]]; then
+    fail "F1 should call xdg-open once with $expected_url; calls:"$'\n'"$(cat "$tmp/xdg-open.log")"$'\n'"program output:"$'\n'"$(cat "$tmp/app.log")"
+  fi
+  kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
+
+  # The package's own smoke test (debian/tests/smoke, run by autopkgtest on the installed
+  # package) on the unpacked program: a key sequence gives the right display.
+  env -u DISPLAY PATH="$root/usr/bin:$PATH" bash "$smoke" </dev/null || fail "debian/tests/smoke failed on the unpacked program"
 fi
-kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=
-kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
-
-# The package's own smoke test (debian/tests/smoke, run by autopkgtest on the installed
-# package) on the unpacked program: a key sequence gives the right display.
-env -u DISPLAY PATH="$root/usr/bin:$PATH" bash "$smoke" </dev/null || fail "debian/tests/smoke failed on the unpacked program"
 
 # --- lintian: no error, no warning, and no information tag left without an override ---------
 lintian --version
@@ -173,5 +205,7 @@ rc=$?
 cat "$tmp/lintian.log"
 (( rc == 0 )) || fail "lintian --display-info on $(basename "$changes") reported tags (exit $rc)"
 
-(( status == 0 )) && echo "$(basename "$deb"): fields, files, debug symbols, the program and lintian are right"
+what="fields, files, debug symbols, the program and lintian are right"
+(( foreign )) && what="fields, files, debug symbols and lintian are right${same_as:+, the files but the program are those of $(basename "$same_as")}"
+(( status == 0 )) && echo "$(basename "$deb"): $what"
 exit $status
