@@ -52,6 +52,8 @@ for arg in "$@"; do
 done
 [[ -n $out ]] || usage
 
+started=$(date +%s)
+
 # --- what is released -------------------------------------------------------------------
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 || die "not a git work tree: the release is made from a commit"
 # The packages are built from the work tree; it must be the commit, nothing more.
@@ -90,7 +92,6 @@ echo "$commit" >"$out/.numeon-release"
 
 NUMEON_WITH_RELEASE=1 ./scripts/bootstrap.sh || die "bootstrap failed"
 say "numeon $version from commit ${commit:0:12}, for ${archs[*]}, in $out"
-started=$(date +%s)
 phase_started=$started
 phase() { say "$1 in $(( $(date +%s) - phase_started )) s"; phase_started=$(date +%s); }
 
