@@ -103,8 +103,17 @@ orca_start() {
         fail "Orca did not start: $(tail -n 5 "$e2e_tmp/orca.out")"
 }
 
-# Sends Orca a signal (STOP, CONT, KILL), as a stall or a crash would leave it.
-orca_signal() { kill -"$1" "$orca_pid" || fail "cannot send SIG$1 to Orca ($orca_pid)"; }
+# Sends Orca a signal (STOP, CONT, KILL), as a stall or a crash would leave it, and
+# waits until it is stopped or gone: a signal that missed would leave the scenario
+# testing nothing.
+orca_is_stopped() { [[ $(sed 's/^.*) \([A-Za-z]\).*/\1/' "/proc/$orca_pid/stat" 2>/dev/null) == [Tt] ]]; }
+orca_signal() {
+    kill -"$1" "$orca_pid" || fail "cannot send SIG$1 to Orca ($orca_pid)"
+    case $1 in
+    STOP) e2e_poll "$E2E_TIMEOUT" orca_is_stopped || fail "Orca ($orca_pid) did not stop" ;;
+    KILL) e2e_poll "$E2E_TIMEOUT" e2e_process_ended "$orca_pid" || fail "Orca ($orca_pid) did not end" ;;
+    esac
+}
 
 # NUMEON_E2E_ORCA_LOG=FILE keeps Orca's log of a run there.
 orca_stop() {

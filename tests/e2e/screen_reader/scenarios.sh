@@ -278,8 +278,9 @@ scenario_commands_laptop() {
     orca_command_says=314 orca_command_leaves_calculator "where am I" Caps_Lock+Return
     orca_command_says=314 orca_command_leaves_calculator "current line" Caps_Lock+i
     # Orca clicks the item under review, here the display: a click there changes nothing.
-    # Orca 43 answers for no key until its click is done, seconds later; keys typed
-    # meanwhile would count as taken, so the next waits for it.
+    # Orca 43 answers for no key until its click is done, seconds later, so the next
+    # command waits for it: typed meanwhile, it would run after the click, and what Orca
+    # says for it would come late.
     orca_waits_for_click=yes orca_command_leaves_calculator "left click on the review item (Orca+7)" Caps_Lock+7
     orca_command_says=314 orca_command_leaves_calculator "current item" Caps_Lock+k
     orca_command_leaves_calculator "previous line" Caps_Lock+u
