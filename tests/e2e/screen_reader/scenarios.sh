@@ -329,6 +329,27 @@ orca_silent_for() {
     expect_display_after_stall "46"
 }
 
+# A key that may be one of Orca's commands (here "where am I": KP_Enter with Num Lock off,
+# in the desktop layout), typed while Orca is stopped, stays Orca's however late its
+# answer, and the key typed after it still reaches the calculator.
+scenario_orca_silent_command() {
+    local resume_at
+    pending_sum
+    set_numlock off
+    step "where am I and 5 with Orca stopped for 5 s"
+    orca_signal STOP
+    resume_at=$(($(e2e_now_ms) + 5000))
+    keys KP_Enter 5
+    while (($(e2e_now_ms) < resume_at)); do sleep 0.05; done
+    orca_signal CONT
+    step "the calculator once Orca answers again"
+    expect_display_after_stall "3145"
+    step "= completes 2 + 3145"
+    set_numlock on
+    keys KP_Enter
+    expect_display "3147"
+}
+
 scenario_orca_silent_1s() { orca_silent_for 1; }
 scenario_orca_silent_3s() { orca_silent_for 3; }
 scenario_orca_silent_5s() { orca_silent_for 5; }
