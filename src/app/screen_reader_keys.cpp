@@ -178,6 +178,13 @@ void ScreenReaderChords::forgetModifiersLetGoUnseen() {
     }
 }
 
+// Any client of the accessibility bus, not only one that asks for keys: a screen reader
+// that grabs its commands at the display server (Orca 48) registers no keystroke
+// listener, and the registry goes on listing the listeners of one that died; so the
+// list tells neither way whether a screen reader is there. Without one the registry
+// answers at once; what the queue then keeps from the calculator are only keys that
+// can be a screen reader's commands: pressed with Caps Lock or Insert held, or let go
+// without a press seen while its modifier is held or on the keypad with Num Lock off.
 bool ScreenReaderKeyQueue::listening() const {
     return QAccessible::isActive() && accessibilityBus().isConnected();
 }
