@@ -74,6 +74,8 @@ QString textOf(const QKeyEvent& key) {
 
 // The X core modifier masks, which the xkb state of Wayland keeps in the same places.
 constexpr quint32 kShift = 0x01, kLock = 0x02, kControl = 0x04, kMod1 = 0x08, kNumLockMod2 = 0x10, kCoreModifiers = 0xff;
+// The keypad's key symbols (X11 and xkbcommon alike), KP_Space to KP_9.
+constexpr quint32 kKeysymKeypadFirst = 0xff80, kKeysymKeypadLast = 0xffbd;
 
 std::int32_t modifiersOf(const QKeyEvent& key) {
     if (key.nativeScanCode() != 0) {
@@ -156,6 +158,19 @@ Verdict VerdictOnError(const QDBusError& error, bool mayBeCommand) {
     }
 }
 
+bool ReleaseMayFollowGrabbedPress(const QKeyEvent& release, bool readerModifierHeld) {
+    if (readerModifierHeld) return true;
+    const quint32 keysym = release.nativeVirtualKey();
+    const bool keypad = keysym != 0 ? keysym >= kKeysymKeypadFirst && keysym <= kKeysymKeypadLast
+                                    : release.modifiers().testFlag(Qt::KeypadModifier);
+    return keypad && (modifiersOf(release) & kAtspiNumLock) == 0;
+}
+
+bool ScreenReaderChords::modifierHeld() {
+    forgetModifiersLetGoUnseen();
+    return !heldModifiers_.isEmpty();
+}
+
 bool ScreenReaderChords::pressedUnderModifier(const QKeyEvent& key) {
     const bool press = key.type() == QEvent::KeyPress;
     if (key.key() == Qt::Key_CapsLock || key.key() == Qt::Key_Insert) {
@@ -182,12 +197,23 @@ void ScreenReaderChords::forgetModifiersLetGoUnseen() {
     }
 }
 
+// Any client of the accessibility bus, not only one that asks for keys: a screen reader
+// that grabs its commands at the display server (Orca 48) registers no keystroke
+// listener, and the registry goes on listing the listeners of one that died; so the
+// list tells neither way whether a screen reader is there. Without one the registry
+// answers at once; what the queue then keeps from the calculator are only keys that
+// can be a screen reader's commands: pressed with Caps Lock or Insert held, or let go
+// without a press seen while its modifier is held or on the keypad with Num Lock off.
 bool ScreenReaderKeyQueue::listening() const {
     return QAccessible::isActive() && accessibilityBus().isConnected();
 }
 
 bool ScreenReaderKeyQueue::take(QObject* receiver, QEvent* event) {
-    if (event->type() == QEvent::ApplicationDeactivate) chords_.forgetHeldModifiers();
+    if (event->type() == QEvent::ApplicationDeactivate) {
+        // Keys let go while another window has the keyboard send the program nothing.
+        chords_.forgetHeldModifiers();
+        pressedKeys_.clear();
+    }
     if (!event->spontaneous()) return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // Qt tries a key's shortcut before the key is delivered at all; taken as an
@@ -203,8 +229,8 @@ bool ScreenReaderKeyQueue::take(QObject* receiver, QEvent* event) {
     bool pressUnseen = false;
     if (key.type() == QEvent::KeyPress)
         pressedKeys_.insert(code);
-    else
-        pressUnseen = !pressedKeys_.remove(code);
+    else if (!pressedKeys_.remove(code))
+        pressUnseen = ReleaseMayFollowGrabbedPress(key, chords_.modifierHeld());
     const bool chord = chords_.pressedUnderModifier(key);
     queue_.push_back({serial, receiver, copyOf(key), Verdict::Pending, pressUnseen, chord});
     event->accept();
@@ -251,7 +277,10 @@ void ScreenReaderKeyQueue::deliverDecided() {
         const quint32 code = key.event->nativeScanCode();
         bool deliver = key.verdict == Verdict::Deliver && !key.pressUnseen && !key.chord;
         if (key.event->type() == QEvent::KeyPress) {
-            if (!deliver) takenPresses_.insert(code);
+            if (!deliver)
+                takenPresses_.insert(code);
+            else if (!key.event->isAutoRepeat())
+                takenPresses_.remove(code);  // a kept press whose release went elsewhere
         } else if (takenPresses_.remove(code)) {
             deliver = false;  // the release of a press the screen reader kept
         }

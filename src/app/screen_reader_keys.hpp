@@ -13,10 +13,21 @@
 // one queue in the order typed, the screen reader is asked about each at once (with the
 // full modifier state, Num Lock included), and the queue is delivered from its head as
 // the answers come, so no key can overtake another. A key the screen reader took is
-// dropped, and with a press so is its release: the calculator acts on releases. So is a
-// release whose press never came: a screen reader that grabs its command keys at the
+// dropped, and with a press so is its release: the calculator acts on releases. Key
+// state is kept by key code, and a code can mean another key from one press to the
+// next (keyboards that bring a keymap of their own, as on-screen keyboards do, give
+// each one the codes from 9 up), so a press starts its code afresh.
+//
+// Releases whose press never came. A screen reader that grabs its command keys at the
 // display server (Orca 48 does, and lets go of the grab when its own modifier key is
-// let go) keeps the press from the program but not always the release.
+// let go) keeps the press from the program but not always the release; such a release
+// is dropped. But most such releases come from keys that were down before the program
+// had the keyboard: a key held while the window gets the focus, or on Wayland the key
+// of a keyboard that appeared just then (a virtual keyboard that comes for one key,
+// as wtype does, often arrives after its first press went out to no one). Without a
+// screen reader, the calculator acts on those releases. So only a release that can
+// be one of the screen reader's commands is dropped: while its modifier is held, or a
+// keypad key with Num Lock off, which Orca takes as its review commands.
 //
 // Late verdicts. The accessibility registry, which passes the question on, waits 3 s for
 // the screen reader and then answers "not taken" on its behalf (Orca 43 answers only
@@ -94,6 +105,11 @@ Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs, bool mayBeCommand);
 // The verdict on a key whose question failed.
 Verdict VerdictOnError(const QDBusError& error, bool mayBeCommand);
 
+// Whether a screen reader that grabs keys at the display server may have kept the press
+// of this release from the program: its modifier is held, or the key is on the keypad
+// and Num Lock is off.
+bool ReleaseMayFollowGrabbedPress(const QKeyEvent& release, bool readerModifierHeld);
+
 // Tells the keys pressed while a screen reader's modifier is held: Caps Lock (Orca's
 // laptop layout) or Insert, on the main block or the keypad (its desktop layout).
 //
@@ -109,6 +125,8 @@ public:
 
     // Notes a key going down or up; true for a press made while a modifier is held.
     bool pressedUnderModifier(const QKeyEvent& key);
+    // Whether a modifier is held now.
+    bool modifierHeld();
     // The program lost the keyboard: a modifier let go elsewhere sends it no release.
     void forgetHeldModifiers() { heldModifiers_.clear(); }
 
@@ -132,7 +150,7 @@ private:
         QPointer<QObject> receiver;
         std::unique_ptr<QKeyEvent> event;
         Verdict verdict = Verdict::Pending;
-        bool pressUnseen = false;  // a release whose press never reached the program
+        bool pressUnseen = false;  // a release whose press a screen reader may have grabbed
         bool chord = false;        // pressed while the screen reader's modifier was held
     };
 

@@ -53,3 +53,13 @@ e2e_set_aside_bridge_warnings() {
 expect_heard() {
     e2e_poll "$E2E_TIMEOUT" e2e_heard_line "$1" || fail "not heard: '$1'; heard: $(paste -sd '~' "$e2e_heard")"
 }
+
+# The display's text as assistive technologies read it, waited for until it is TEXT:
+# unlike Ctrl+C (read_display), no keyboard of the test's own comes between the keys
+# typed and the reading.
+e2e_accessible_display() { /usr/bin/python3 "$e2e_a11y_dir/atspi.py" text Результат 2>&1; }
+e2e_accessible_display_is() { [[ $(e2e_accessible_display) == "$1" ]]; }
+expect_accessible_display() {
+    e2e_poll "$E2E_TIMEOUT" e2e_accessible_display_is "$1" ||
+        fail "the display reads '$(e2e_accessible_display)', expected '$1'; the program's command log: $(e2e_command_log_line)"
+}

@@ -56,7 +56,21 @@ e2e_backend_stop() {
 # leak report). It is told to quit: the end of its input would not come while the
 # program, started with a copy of the pipe, runs.
 e2e_backend_finish() {
+    [[ -n $e2e_vk_pid ]] || return 0  # unplugged and checked already
     step "virtual keyboard ends"
+    e2e_vk_quit
+}
+
+# Takes the test's own keyboard away: the seat then has a keyboard only while a keyboard
+# with a keymap of its own types (type_keys), as where the only keyboard comes and goes
+# with each use. Such a keyboard often appears to the program after its first key went
+# down, so that key arrives as a release alone.
+unplug_keyboard() {
+    step "unplug the test's keyboard"
+    e2e_vk_quit
+}
+
+e2e_vk_quit() {
     printf 'quit\n' >&"$e2e_vk_in" 2>/dev/null
     e2e_poll "$E2E_TIMEOUT" e2e_process_ended "$e2e_vk_pid" || fail "the virtual keyboard did not end"
     local status=0
@@ -140,6 +154,13 @@ e2e_set_clipboard() { printf '%s' "$1" | wl-copy >/dev/null 2>&1; }
 # wtype uploads a keymap of its own holding just the characters typed, at keycodes it
 # picks (9, 10, ...), as on-screen keyboards do.
 type_text() { wtype "$1" || fail "wtype could not type $1"; }
+# The same for keys named by their X key symbols (Escape, 1, KP_Add), all in one call;
+# the first is held for 0.2 s, as on a keyboard that wakes up with its first key.
+type_keys() {
+    local name args=(-P "$1" -s 200 -p "$1")
+    for name in "${@:2}"; do args+=(-k "$name"); done
+    wtype "${args[@]}" || fail "wtype could not type $*"
+}
 
 e2e_describe_windows() {
     printf 'windows (id, focused, title):\n'

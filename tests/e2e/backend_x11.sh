@@ -99,17 +99,24 @@ e2e_close_window() {
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 e2e_set_clipboard() { printf '%s' "$1" | xclip -i -selection clipboard >/dev/null 2>&1; }
 
-# A keyboard that brings its own keymap: each character of the text is bound to a
-# spare keycode (from 200 up, where a pc105 keyboard has nothing) and sent there, as
-# on-screen keyboards and xdotool do for symbols the keymap lacks.
-type_text() {
-    local i char code
-    for ((i = 0; i < ${#1}; i++)); do
-        char=${1:i:1}
-        code=$((200 + i))
-        xmodmap -e "keycode $code = $char" || fail "xmodmap cannot bind $char"
+# A keyboard that brings its own keymap: each key (an X key symbol: Escape, 1, KP_Add)
+# is bound to a spare keycode (from 200 up, where a pc105 keyboard has nothing) and sent
+# there, as on-screen keyboards and xdotool do for symbols the keymap lacks. The n-th key
+# of each call goes to the same keycode, whatever it was before.
+type_keys() {
+    local i code
+    for ((i = 1; i <= $#; i++)); do
+        code=$((199 + i))
+        xmodmap -e "keycode $code = ${!i}" || fail "xmodmap cannot bind ${!i}"
         xdotool key "$code" || fail "xdotool could not send keycode $code"
     done
+}
+# The X server keeps its keyboard whatever else types.
+unplug_keyboard() { :; }
+type_text() {
+    local i chars=()
+    for ((i = 0; i < ${#1}; i++)); do chars+=("${1:i:1}"); done
+    type_keys "${chars[@]}"
 }
 
 e2e_describe_windows() {

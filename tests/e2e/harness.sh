@@ -21,6 +21,8 @@
 #   e2e_close_window ID      asks a window to close, as its close button would
 #   e2e_clipboard, e2e_set_clipboard TEXT
 #   type_text TEXT           types text through a keyboard with a keymap of its own
+#   type_keys KEY...         the same for keys named by their X key symbols, in one go
+#   unplug_keyboard          no keyboard but type_keys's from now on, where that can be
 #   e2e_describe_windows     for failure reports
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)

@@ -316,6 +316,42 @@ scenario_own_keymap() {
     expect_display "2,71828182845905"
 }
 
+# The same with the accessibility bridge on and no screen reader, and keys that follow
+# one another across keymaps: each call brings a keymap of its own, so the first key of
+# a call has the same keycode as the first of the call before, Escape in one and 1 in
+# the next. On Wayland no other keyboard stays, so each call's keyboard comes anew with
+# its first key down, which the program then sees only come up. Each key reaches the
+# calculator once, in order, every round; the display is read over the accessibility
+# bus.
+scenario_own_keymap_accessible() {
+    start_accessibility_bus
+    start_app own-focus command-log
+    unplug_keyboard
+    local round rounds=6 expected=() digit
+    for ((round = 1; round <= rounds; round++)); do
+        step "round $round: Esc 1"
+        type_keys Escape 1
+        expect_accessible_display "1"
+        step "round $round: Esc 1 2 3 4 5 6 7 8 9 0"
+        type_keys Escape 1 2 3 4 5 6 7 8 9 0
+        expect_accessible_display "1234567890"
+        step "round $round: Esc"
+        type_keys Escape
+        expect_accessible_display "0"
+        step "round $round: 1 2"
+        type_keys 1 2
+        expect_accessible_display "12"
+        expected+=(btClear "digit 1" btClear)
+        for digit in 1 2 3 4 5 6 7 8 9 0; do expected+=("digit $digit"); done
+        expected+=(btClear "digit 1" "digit 2")
+    done
+    step "each key reached the calculator once"
+    local mapped
+    mapped=$(e2e_command_log | sed 's/^key [0-9]*: //' | paste -sd ';')
+    [[ $mapped == "$(printf '%s\n' "${expected[@]}" | paste -sd ';')" ]] ||
+        fail "the calculator got the keys: $mapped"
+}
+
 # What assistive technologies are told, over the accessibility bus: the focus rests on
 # "Результат", the display's stand-in, and each command announces what it changed.
 scenario_accessibility_bus() {

@@ -366,5 +366,51 @@ TEST(ScreenReaderKeys, KeysPressedWhileTheReadersModifierIsHeldAreItsChord) {
     EXPECT_TRUE(untold.pressedUnderModifier(enter));
 }
 
+// A release whose press the program never saw is the screen reader's only when that
+// press can have been one of its grabbed commands; otherwise the key was down before
+// the program had the keyboard (a keyboard that came with its first key, as wtype's
+// does on Wayland, or a key held while the window got the focus), and it counts.
+TEST(ScreenReaderKeys, AReleaseWithoutItsPressIsTheReadersOnlyWhenItCanBeItsCommand) {
+    struct Case {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keycode, keysym, nativeModifiers;
+        bool modifierHeld;
+        bool readers;
+    };
+    constexpr quint32 kNumLock = 0x10;
+    constexpr auto none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+    const Case cases[] = {
+        {"Escape of a keyboard's own keymap, code 9", Qt::Key_Escape, none, 9, 0xff1b, kNumLock, false, false},
+        {"1 of a keyboard's own keymap, code 9", Qt::Key_1, none, 9, 0x31, kNumLock, false, false},
+        {"main-row 2, Num Lock off", Qt::Key_2, none, 11, 0x32, 0, false, false},
+        {"Return", Qt::Key_Return, none, 36, 0xff0d, 0, false, false},
+        {"Return with Caps Lock held", Qt::Key_Return, none, 36, 0xff0d, 0, true, true},
+        {"2 with Insert held", Qt::Key_2, none, 11, 0x32, kNumLock, true, true},
+        {"KP_Add, Num Lock on", Qt::Key_Plus, keypad, 86, 0xffab, kNumLock, false, false},
+        {"KP_Add, Num Lock off", Qt::Key_Plus, keypad, 86, 0xffab, 0, false, true},
+        {"KP_Home (KP_7, Num Lock off)", Qt::Key_Home, keypad, 79, 0xff95, 0, false, true},
+        {"KP_Enter, Num Lock off, Wayland (no keypad flag)", Qt::Key_Enter, none, 104, 0xff8d, 0, false, true},
+        {"KP_Enter, Num Lock on", Qt::Key_Enter, keypad, 104, 0xff8d, kNumLock, false, false},
+        {"synthesized keypad 5, Num Lock unknown", Qt::Key_5, keypad, 0, 0, 0, false, true},
+        {"synthesized 5", Qt::Key_5, none, 0, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, c.keycode, c.keysym, c.nativeModifiers,
+                                QString());
+        EXPECT_EQ(ReleaseMayFollowGrabbedPress(release, c.modifierHeld), c.readers) << c.what;
+    }
+
+    // Whether the modifier is held is the server's word where it can tell.
+    QSet<quint32> down{66};
+    ScreenReaderChords chords([&down](quint32 keycode) { return std::optional<bool>(down.contains(keycode)); });
+    EXPECT_FALSE(chords.modifierHeld());
+    chords.pressedUnderModifier(QKeyEvent(QEvent::KeyPress, Qt::Key_CapsLock, none, 66, 0, 0, QString()));
+    EXPECT_TRUE(chords.modifierHeld());
+    down.clear();  // a grab took its release
+    EXPECT_FALSE(chords.modifierHeld());
+}
+
 }  // namespace
 }  // namespace numeon

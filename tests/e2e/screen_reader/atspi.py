@@ -4,6 +4,7 @@
     atspi.py describe NAME   prints "role|name|actions" of each object named NAME
     atspi.py role ROLE       the same for each object of the role ROLE ("link")
     atspi.py do NAME         runs the first action of the first object named NAME
+    atspi.py text NAME       prints the text of the first object named NAME that has some
     atspi.py switches        prints "role|name|checked" or "role|name|-" for each check
                              box and radio button
     atspi.py listen          prints, a line each as they come, "focus|role|name" for
@@ -65,6 +66,17 @@ def switches():
         print(f"{obj.getRoleName()}|{obj.name}|{'checked' if checked else '-'}")
 
 
+def text_of(name):
+    for obj in found(lambda o: o.name == name, f"named {name!r}"):
+        try:
+            text = obj.queryText()
+        except NotImplementedError:
+            continue
+        print(text.getText(0, -1))
+        return
+    sys.exit(f"no object named {name!r} has a text")
+
+
 def main():
     if sys.argv[1:] == ["listen"]:
         listen()
@@ -72,9 +84,12 @@ def main():
     if sys.argv[1:] == ["switches"]:
         switches()
         return
-    if len(sys.argv) != 3 or sys.argv[1] not in ("describe", "role", "do"):
+    if len(sys.argv) != 3 or sys.argv[1] not in ("describe", "role", "do", "text"):
         sys.exit(__doc__)
     command, argument = sys.argv[1:]
+    if command == "text":
+        text_of(argument)
+        return
     if command == "role":
         for obj in found(lambda o: o.getRoleName() == argument, f"of the role {argument!r}"):
             describe(obj)
