@@ -74,7 +74,7 @@ QString textOf(const QKeyEvent& key) {
 
 // The X core modifier masks, which the xkb state of Wayland keeps in the same places.
 constexpr quint32 kShift = 0x01, kLock = 0x02, kControl = 0x04, kMod1 = 0x08, kNumLockMod2 = 0x10, kCoreModifiers = 0xff;
-// The keypad's key symbols (X11 and xkbcommon alike), KP_Space to KP_9.
+// The keypad's key symbols (X11 and xkbcommon alike), KP_Space to KP_Equal.
 constexpr quint32 kKeysymKeypadFirst = 0xff80, kKeysymKeypadLast = 0xffbd;
 
 std::int32_t modifiersOf(const QKeyEvent& key) {
@@ -91,6 +91,16 @@ std::int32_t modifiersOf(const QKeyEvent& key) {
     if (mods.testFlag(Qt::ControlModifier)) state |= kControl;
     if (mods.testFlag(Qt::AltModifier)) state |= kMod1;
     return state;
+}
+
+// A keypad key whose event does not carry Num Lock: Orca's desktop layout takes those as
+// its review, mouse and "where am I" commands. A key without native data has no symbol,
+// and no Num Lock the screen reader is told of.
+bool keypadKeyWithoutNumLock(const QKeyEvent& key) {
+    const quint32 keysym = key.nativeVirtualKey();
+    const bool keypad = keysym != 0 ? keysym >= kKeysymKeypadFirst && keysym <= kKeysymKeypadLast
+                                    : key.modifiers().testFlag(Qt::KeypadModifier);
+    return keypad && (modifiersOf(key) & kAtspiNumLock) == 0;
 }
 
 bool isKeyEvent(const QEvent* event) {
@@ -125,19 +135,15 @@ AtspiKeyEvent DescribeKeyForScreenReader(const QKeyEvent& key) {
 
 bool MayBeScreenReaderCommand(const QKeyEvent& key) {
     // X key symbols, which Wayland's keymaps share.
-    constexpr std::int32_t kInsert = 0xff63, kCapsLock = 0xffe5, kShiftLock = 0xffe6;
-    constexpr std::int32_t kKeypadFirst = 0xff80, kKeypadLast = 0xffbd;  // KP_Space .. KP_Equal
+    constexpr quint32 kInsert = 0xff63, kCapsLock = 0xffe5, kShiftLock = 0xffe6;
     // A screen reader runs its commands on the press; a release follows its press (the
     // queue drops the release of a press it dropped).
     if (key.type() != QEvent::KeyPress) return false;
-    const AtspiKeyEvent told = DescribeKeyForScreenReader(key);
-    if (key.key() == Qt::Key_Insert || key.key() == Qt::Key_CapsLock || told.id == kInsert ||
-        told.id == kCapsLock || told.id == kShiftLock)
+    const quint32 keysym = key.nativeVirtualKey();
+    if (key.key() == Qt::Key_Insert || key.key() == Qt::Key_CapsLock || keysym == kInsert || keysym == kCapsLock ||
+        keysym == kShiftLock)
         return true;
-    // A key without native data has no symbol, and no Num Lock the screen reader is told of.
-    const bool keypad = told.id != 0 ? told.id >= kKeypadFirst && told.id <= kKeypadLast
-                                     : key.modifiers().testFlag(Qt::KeypadModifier);
-    return keypad && (told.modifiers & kAtspiNumLock) == 0;
+    return keypadKeyWithoutNumLock(key);
 }
 
 Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs, bool mayBeCommand) {
@@ -159,11 +165,7 @@ Verdict VerdictOnError(const QDBusError& error, bool mayBeCommand) {
 }
 
 bool ReleaseMayFollowGrabbedPress(const QKeyEvent& release, bool readerModifierHeld) {
-    if (readerModifierHeld) return true;
-    const quint32 keysym = release.nativeVirtualKey();
-    const bool keypad = keysym != 0 ? keysym >= kKeysymKeypadFirst && keysym <= kKeysymKeypadLast
-                                    : release.modifiers().testFlag(Qt::KeypadModifier);
-    return keypad && (modifiersOf(release) & kAtspiNumLock) == 0;
+    return readerModifierHeld || keypadKeyWithoutNumLock(release);
 }
 
 bool ScreenReaderChords::modifierHeld() {
