@@ -320,9 +320,9 @@ scenario_own_keymap() {
 # one another across keymaps: each call brings a keymap of its own, so the first key of
 # a call has the same keycode as the first of the call before, Escape in one and 1 in
 # the next. On Wayland no other keyboard stays, so each call's keyboard comes anew with
-# its first key down, which the program then sees only come up. Each key reaches the
-# calculator once, in order, every round; the display is read over the accessibility
-# bus.
+# its first key down, mostly before the program has bound it, and the program then sees
+# that key only come up. Each key reaches the calculator once, in order, every round;
+# the display is read over the accessibility bus.
 scenario_own_keymap_accessible() {
     start_accessibility_bus
     start_app own-focus command-log
