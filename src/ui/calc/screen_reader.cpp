@@ -184,6 +184,14 @@ void FocusSink::presentDisplay(QLineEdit* display) {
     });
 }
 
+void FocusSink::retellFocus() {
+    QTimer::singleShot(0, this, [this] {
+        if (!QAccessible::isActive() || QApplication::focusWidget() != this) return;
+        QAccessibleEvent event(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
 void FocusSink::announce(const QString& text) {
     if (text.isEmpty()) return;
     lastAnnouncement_ = text;

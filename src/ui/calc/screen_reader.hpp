@@ -40,6 +40,12 @@ public:
     void presentDisplay(QLineEdit* display);
     const QLineEdit* display() const { return display_; }
 
+    // Tells assistive technologies once more, when control is back in the event loop,
+    // that the sink has the focus. When the focus is parked here from inside another
+    // control's focus-in (a click on the display), Qt tells them of that other control
+    // last, and they would go on taking it for the focus.
+    void retellFocus();
+
     // Says `text` through whatever screen reader listens; nothing when none does.
     void announce(const QString& text);
     // The text being announced, during the announcement; empty otherwise.
