@@ -334,9 +334,10 @@ TEST_F(AboutBoxTest, ClickingALinkOpensItAndKeepsTheBoxOpen) {
 }
 
 // To assistive technologies the links are links, named by their text, whose one action
-// opens them as a click does; the other texts are paragraphs, and the window describes
-// itself with all its texts in reading order, so that a screen reader reads them when
-// it opens. Nothing of this takes the keyboard focus.
+// opens them as a click does; the other texts are paragraphs, and the box around them is
+// a label named by all the texts in reading order, so that a screen reader reads them
+// when the window opens; the window has no description that would say them again.
+// Nothing of this takes the keyboard focus.
 TEST_F(AboutBoxTest, AssistiveTechnologiesGetLinksAndAllTexts) {
     box.show();
     for (const LinkCase& c : kLinks) {
@@ -360,9 +361,13 @@ TEST_F(AboutBoxTest, AssistiveTechnologiesGetLinksAndAllTexts) {
         ASSERT_NE(iface, nullptr) << name;
         EXPECT_EQ(iface->role(), QAccessible::Paragraph) << name;
     }
-    const QString description = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description);
-    EXPECT_EQ(description, QString::fromUtf8("Numeon. Версия 1.1. Простой удобный калькулятор. © 2026 Авторы Numeon. "
-                                             "E-mail: " NUMEON_MAKER_EMAIL ". " NUMEON_MAKER_SITE));
+    QAccessibleInterface* texts = QAccessible::queryAccessibleInterface(part<QFrame>("Panel1"));
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(texts->role(), QAccessible::StaticText);
+    EXPECT_EQ(texts->text(QAccessible::Name),
+              QString::fromUtf8("Numeon. Версия 1.1. Простой удобный калькулятор. © 2026 Авторы Numeon. "
+                                "E-mail: " NUMEON_MAKER_EMAIL ". " NUMEON_MAKER_SITE));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description).isEmpty());
 }
 
 }  // namespace

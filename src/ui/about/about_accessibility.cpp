@@ -51,21 +51,23 @@ public:
 };
 
 QAccessibleInterface* presentedLabelFactory(const QString&, QObject* object) {
-    auto* label = qobject_cast<QLabel*>(object);
-    if (!label) return nullptr;
-    const QVariant role = label->property(kPresentedRole);
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget) return nullptr;
+    const QVariant role = widget->property(kPresentedRole);
     if (!role.isValid()) return nullptr;
-    return new PresentedLabel(label, static_cast<QAccessible::Role>(role.toInt()));
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return new PresentedLabel(label, static_cast<QAccessible::Role>(role.toInt()));
+    return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
 
-void present(QLabel* label, QAccessible::Role role) {
+void present(QWidget* widget, QAccessible::Role role) {
     static const bool installed = [] {
         QAccessible::installFactory(presentedLabelFactory);
         return true;
     }();
     (void)installed;
-    label->setProperty(kPresentedRole, static_cast<int>(role));
-    renewAccessibleInterface(label, role);
+    widget->setProperty(kPresentedRole, static_cast<int>(role));
+    renewAccessibleInterface(widget, role);
 }
 
 }  // namespace
@@ -89,6 +91,11 @@ QString describeByLabels(const QList<QLabel*>& labels) {
         lineTop = label->y();
     }
     return lines.join(QStringLiteral(". "));
+}
+
+void presentAsTextOf(QWidget* box, const QList<QLabel*>& labels) {
+    box->setAccessibleName(describeByLabels(labels));
+    present(box, QAccessible::StaticText);
 }
 
 }  // namespace numeon

@@ -152,7 +152,7 @@ TAboutBox::TAboutBox(QWidget* parent)
         sizeToText(label, entry.wrapWidth);
     }
 
-    setAccessibleDescription(describeByLabels({ProductName, Version, Copyright, Comments, cr1, email, site}));
+    presentAsTextOf(Panel1, {ProductName, Version, Copyright, Comments, cr1, email, site});
 
     for (QLabel* link : {email, site}) {
         link->setCursor(Qt::PointingHandCursor);
