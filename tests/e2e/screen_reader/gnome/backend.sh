@@ -51,11 +51,14 @@ e2e_backend_start() {
     local reply
     read -r -t "$E2E_START_TIMEOUT" reply <&"$gnome_out" && [[ $reply == ready ]] ||
         fail "the remote-desktop session did not start: $(cat "$e2e_tmp/gnome-session.log")"
-    # The shell starts in its overview, where a new window gets no keys.
-    e2e_poll "$E2E_START_TIMEOUT" gnome_overview_off || fail "the shell stays in its overview"
+    # The shell shows its overview once it has started, and a window opened there gets
+    # no keys: the session is ready when the overview has come and gone.
+    e2e_poll "$E2E_START_TIMEOUT" gnome_overview_is on || fail "the shell did not finish starting"
+    gnome overview off
+    e2e_poll "$E2E_START_TIMEOUT" gnome_overview_is off || fail "the shell stays in its overview"
 }
 
-gnome_overview_off() { gnome overview off && [[ $REPLY == false ]]; }
+gnome_overview_is() { gnome 'overview?' && [[ $REPLY == "$1" ]]; }
 
 e2e_backend_stop() {
     [[ -n $gnome_in ]] && exec {gnome_in}>&-
@@ -104,8 +107,20 @@ e2e_key_down() { gnome down "$1"; }
 e2e_key_up() { gnome up "$1"; }
 type_paced() { gnome "$@"; }
 
-set_numlock() { gnome numlock "$1"; }
-numlock_state() { gnome 'numlock?' && printf '%s\n' "$REPLY"; }
+# The shell keeps Num Lock's state in its settings (remember-numlock-state), written
+# as the key changes it.
+numlock_state() {
+    case $(gsettings get org.gnome.desktop.peripherals.keyboard numlock-state) in
+    true) echo on ;;
+    *) echo off ;;
+    esac
+}
+gnome_numlock_is() { [[ $(numlock_state) == "$1" ]]; }
+set_numlock() {
+    gnome_numlock_is "$1" && return
+    keys Num_Lock
+    e2e_poll "$E2E_TIMEOUT" gnome_numlock_is "$1" || fail "Num Lock did not turn $1"
+}
 set_layout() { fail "set_layout: not in the GNOME back end"; }
 
 # As GNOME starts programs on Wayland; Qt picks its Wayland plugin by itself.

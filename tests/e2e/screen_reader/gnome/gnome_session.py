@@ -13,10 +13,9 @@ Commands on stdin, one a line; each is answered with one line, "ok ..." or "erro
     down CODE | up CODE            an X/xkb keycode (evdev code + 8) goes down or up
     tap GAP_MS CODE...             type_keys.py's schedules, through the same session
     overlap STEP_MS HOLD_MS CODE...
-    numlock on|off                 Num Lock pressed when it is not already so
-    numlock?                       "ok on" or "ok off"
     windows                        "ok " and a JSON list of [id, focused, title]
-    overview off                   leaves the overview the shell starts in
+    overview off                   leaves the overview
+    overview?                      "ok on" or "ok off"
     quit
 Prints "ready" once the session has started.
 """
@@ -32,7 +31,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from type_keys import schedule  # noqa: E402  (the same key timings as on X11)
 
 EVDEV_OFFSET = 8
-NUM_LOCK = 77  # xkb keycode of Num Lock on a pc105 keyboard
+SHIFT = 50  # xkb keycode on a pc105 keyboard
 PORTAL_NAME = "org.freedesktop.impl.portal.desktop.gnome"
 
 
@@ -44,9 +43,10 @@ class Shell:
         self.session = dbus.Interface(self.bus.get_object("org.gnome.Mutter.RemoteDesktop", path),
                                       "org.gnome.Mutter.RemoteDesktop.Session")
         self.session.Start()
-        # The helper's own view of Num Lock: the shell starts with it on (the
-        # numlock-state setting), and only this keyboard presses Num Lock.
-        self.numlock = os.environ.get("NUMEON_E2E_NUMLOCK", "on") == "on"
+        # The compositor drops the first key of a new remote-desktop keyboard: Shift,
+        # which does nothing alone, goes first.
+        for pressed in (True, False):
+            self.key(SHIFT, pressed)
         self.bus.request_name(PORTAL_NAME, dbus.bus.NAME_FLAG_DO_NOT_QUEUE)
         self.introspect = dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell/Introspect"),
                                          "org.gnome.Shell.Introspect")
@@ -54,8 +54,6 @@ class Shell:
 
     def key(self, code, pressed):
         self.session.NotifyKeyboardKeycode(dbus.UInt32(code - EVDEV_OFFSET), dbus.Boolean(pressed))
-        if code == NUM_LOCK and pressed:
-            self.numlock = not self.numlock
 
     def paced(self, mode, args):
         start = time.monotonic()
@@ -76,17 +74,13 @@ class Shell:
             self.key(int(args[0]), name == "down")
         elif name in ("tap", "overlap"):
             self.paced(name, args)
-        elif name == "numlock":
-            if self.numlock != (args[0] == "on"):
-                self.key(NUM_LOCK, True)
-                self.key(NUM_LOCK, False)
-        elif name == "numlock?":
-            return "on" if self.numlock else "off"
         elif name == "windows":
             return json.dumps(self.windows(), ensure_ascii=False)
         elif name == "overview" and args == ["off"]:
             self.shell.Set("org.gnome.Shell", "OverviewActive", False, dbus_interface=dbus.PROPERTIES_IFACE)
-            return str(bool(self.shell.Get("org.gnome.Shell", "OverviewActive", dbus_interface=dbus.PROPERTIES_IFACE))).lower()
+        elif name == "overview?":
+            shown = self.shell.Get("org.gnome.Shell", "OverviewActive", dbus_interface=dbus.PROPERTIES_IFACE)
+            return "on" if shown else "off"
         else:
             raise ValueError(f"unknown command {' '.join(words)!r}")
         return ""
