@@ -79,16 +79,18 @@ e2e_backend_finish() {
         fail "the remote-desktop helper ended with status $status: $(head -c 2000 "$e2e_tmp/gnome-session.log")"
 }
 
-# One command to the helper; REPLY is what follows its "ok". A paced sequence gets
-# as long as it takes.
-gnome() {
+# One command to the helper; REPLY is what follows its "ok", or its whole answer when
+# it did not take the command. A paced sequence gets as long as it takes.
+gnome_try() {
     local reply
     printf '%s\n' "$*" >&"$gnome_in" 2>/dev/null
-    read -r -t 60 reply <&"$gnome_out" && [[ $reply == ok* ]] ||
-        fail "the shell did not take '$*': ${reply:-no answer} $(cat "$e2e_tmp/gnome-session.log")"
+    read -r -t 60 reply <&"$gnome_out" || { REPLY="no answer $(cat "$e2e_tmp/gnome-session.log")"; return 1; }
+    REPLY=$reply
+    [[ $reply == ok* ]] || return 1
     REPLY=${reply#ok}
     REPLY=${REPLY# }
 }
+gnome() { gnome_try "$@" || fail "the shell did not take '$*': $REPLY"; }
 
 # Key names of the shell's keymap (us, pc105): the virtual keyboard's list, which
 # xkbcommon compiles from the same rules.
@@ -169,7 +171,12 @@ type_text() { fail "type_text: not in the GNOME back end"; }
 
 # The display's text as the accessibility bus gives it, once it has stayed the same
 # for a moment: the reading is not ordered after the keys sent, as Ctrl+C is.
-gnome_display_text() { /usr/bin/python3 "$e2e_dir/screen_reader/atspi.py" text "Результат"; }
+gnome_display_text() {
+    local status=0
+    gnome_try text "Результат" || status=$?
+    printf '%s' "$REPLY"
+    return $status
+}
 read_display() {
     local text last="" deadline=$(($(e2e_now_ms) + E2E_TIMEOUT * 1000))
     while text=$(gnome_display_text) || fail "cannot read the display: $text"; do
@@ -182,6 +189,8 @@ read_display() {
 }
 
 gnome_display_shows() { [[ $(gnome_display_text) == "$1" ]]; }
+# Polled until the expected text comes: one reading is enough.
+display_is() { gnome_display_shows "$1"; }
 expect_display() {
     e2e_poll "$E2E_TIMEOUT" gnome_display_shows "$1" || fail "display shows '$(read_display)', expected '$1'"
 }

@@ -14,6 +14,9 @@ Commands on stdin, one a line; each is answered with one line, "ok ..." or "erro
     tap GAP_MS CODE...             type_keys.py's schedules, through the same session
     overlap STEP_MS HOLD_MS CODE...
     windows                        "ok " and a JSON list of [id, focused, title]
+    text NAME                      "ok " and the text of the calculator's object NAME, read
+                                   over the accessibility bus as atspi.py reads it (here
+                                   without a process started for each reading)
     overview off                   leaves the overview
     overview?                      "ok on" or "ok off"
     quit
@@ -29,6 +32,7 @@ import dbus
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from type_keys import schedule  # noqa: E402  (the same key timings as on X11)
+import atspi  # noqa: E402
 
 EVDEV_OFFSET = 8
 SHIFT = 50  # xkb keycode on a pc105 keyboard
@@ -51,6 +55,7 @@ class Shell:
         self.introspect = dbus.Interface(self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell/Introspect"),
                                          "org.gnome.Shell.Introspect")
         self.shell = self.bus.get_object("org.gnome.Shell", "/org/gnome/Shell")
+        self.texts = {}
 
     def key(self, code, pressed):
         self.session.NotifyKeyboardKeycode(dbus.UInt32(code - EVDEV_OFFSET), dbus.Boolean(pressed))
@@ -63,6 +68,31 @@ class Shell:
                 time.sleep(delay)
             self.key(code, pressed)
 
+    def text(self, name):
+        # The object found last is asked again until it fails, as when the program
+        # was restarted.
+        try:
+            if self.texts.get(name) is not None:
+                return atspi.text_of([self.texts[name]], name)
+        except (SystemExit, Exception):
+            pass
+        self.texts[name] = None
+        try:
+            objects = atspi.found(lambda o: o.name == name, f"named {name!r}")
+            text = atspi.text_of(objects, name)
+        except SystemExit as error:
+            raise ValueError(str(error)) from None
+        self.texts[name] = next(o for o in objects if o.name == name and self.has_text(o))
+        return text
+
+    @staticmethod
+    def has_text(obj):
+        try:
+            obj.queryText()
+            return True
+        except NotImplementedError:
+            return False
+
     def windows(self):
         found = self.introspect.GetWindows()
         return [[int(wid), bool(props.get("has-focus", False)), str(props.get("title", ""))]
@@ -74,6 +104,8 @@ class Shell:
             self.key(int(args[0]), name == "down")
         elif name in ("tap", "overlap"):
             self.paced(name, args)
+        elif name == "text":
+            return self.text(" ".join(args)).replace("\n", " ")
         elif name == "windows":
             return json.dumps(self.windows(), ensure_ascii=False)
         elif name == "overview" and args == ["off"]:
