@@ -121,17 +121,36 @@ AtspiKeyEvent DescribeKeyForScreenReader(const QKeyEvent& key) {
     return described;
 }
 
-Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs) {
-    if (taken) return Verdict::Drop;
-    return elapsedMs < kRegistryWaitMs ? Verdict::Deliver : Verdict::Drop;
+bool MayBeScreenReaderCommand(const QKeyEvent& key) {
+    // X key symbols, which Wayland's keymaps share.
+    constexpr std::int32_t kInsert = 0xff63, kCapsLock = 0xffe5, kShiftLock = 0xffe6;
+    constexpr std::int32_t kKeypadFirst = 0xff80, kKeypadLast = 0xffbd;  // KP_Space .. KP_Equal
+    // A screen reader runs its commands on the press; a release follows its press (the
+    // queue drops the release of a press it dropped).
+    if (key.type() != QEvent::KeyPress) return false;
+    const AtspiKeyEvent told = DescribeKeyForScreenReader(key);
+    if (key.key() == Qt::Key_Insert || key.key() == Qt::Key_CapsLock || told.id == kInsert ||
+        told.id == kCapsLock || told.id == kShiftLock)
+        return true;
+    // A key without native data has no symbol, and no Num Lock the screen reader is told of.
+    const bool keypad = told.id != 0 ? told.id >= kKeypadFirst && told.id <= kKeypadLast
+                                     : key.modifiers().testFlag(Qt::KeypadModifier);
+    return keypad && (told.modifiers & kAtspiNumLock) == 0;
 }
 
-Verdict VerdictOnError(const QDBusError& error) {
+Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs, bool mayBeCommand) {
+    if (taken) return Verdict::Drop;
+    if (elapsedMs < kRegistryWaitMs) return Verdict::Deliver;
+    // The registry's "not taken" on the screen reader's behalf.
+    return mayBeCommand ? Verdict::Drop : Verdict::Deliver;
+}
+
+Verdict VerdictOnError(const QDBusError& error, bool mayBeCommand) {
     switch (error.type()) {
-    // Asked and not answered in time: the screen reader may have kept the key.
+    // Asked and not answered in time: the screen reader may have run a command with it.
     case QDBusError::NoReply:
     case QDBusError::Timeout:
-    case QDBusError::TimedOut: return Verdict::Drop;
+    case QDBusError::TimedOut: return mayBeCommand ? Verdict::Drop : Verdict::Deliver;
     // No one to ask (no registry, bus gone): the key is the program's.
     default: return Verdict::Deliver;
     }
@@ -204,16 +223,17 @@ void ScreenReaderKeyQueue::ask(std::uint64_t serial, const QKeyEvent& key) {
         QStringLiteral("org.a11y.atspi.DeviceEventController"), QStringLiteral("NotifyListenersSync"));
     call.setArguments({QVariant::fromValue(DescribeKeyForScreenReader(key))});
     auto* watcher = new QDBusPendingCallWatcher(accessibilityBus().asyncCall(call, kVerdictWaitMs), this);
+    const bool mayBeCommand = MayBeScreenReaderCommand(key);
     QElapsedTimer asked;
     asked.start();
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, serial, asked](QDBusPendingCallWatcher* answered) {
+            [this, serial, asked, mayBeCommand](QDBusPendingCallWatcher* answered) {
                 answered->deleteLater();
                 const QDBusPendingReply<bool> reply = *answered;
                 if (reply.isError())
-                    decide(serial, VerdictOnError(reply.error()));
+                    decide(serial, VerdictOnError(reply.error(), mayBeCommand));
                 else
-                    decide(serial, VerdictOnAnswer(reply.value(), asked.elapsed()));
+                    decide(serial, VerdictOnAnswer(reply.value(), asked.elapsed(), mayBeCommand));
             });
 }
 

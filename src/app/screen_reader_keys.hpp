@@ -20,12 +20,18 @@
 //
 // Late verdicts. The accessibility registry, which passes the question on, waits 3 s for
 // the screen reader and then answers "not taken" on its behalf (Orca 43 answers only
-// once the command has run, and some commands, such as its mouse clicks, take longer).
-// Such an answer says nothing about the key, and the screen reader may well have run
-// its command, so a "not taken" that comes after kRegistryWaitMs is treated as taken,
-// as is no answer at all within kVerdictWaitMs: a late verdict never turns a screen
-// reader's command into a calculator command. The cost: keys typed while the screen
-// reader is stuck for seconds are lost, and it says nothing then either.
+// once the command has run, and some commands, such as its mouse clicks, take longer; a
+// screen reader busy with another program, stuck or stopped answers later still). Such
+// an answer says nothing about the key, and neither does no answer at all within
+// kVerdictWaitMs. The screen reader may have run a command with the key, so a key that
+// could be one of its commands is then treated as taken: a late verdict never turns a
+// screen reader's command into a calculator command. Any other key is the calculator's,
+// so no key typed while the screen reader is stuck is lost. Orca binds no command to a
+// key without its modifier (Insert, the keypad's Insert, Caps Lock), except in its
+// desktop layout the keypad's keys when their event does not carry Num Lock (its review,
+// mouse and "where am I" commands; it leaves keypad keys that carry Num Lock alone). So
+// the keys that could be commands are those modifier keys, keypad keys without Num Lock,
+// and the chords below.
 //
 // Chords of the screen reader's own modifier. Orca 48 is not asked about keys: it grabs
 // its commands at the display server, and only once it has seen its modifier key go
@@ -77,11 +83,16 @@ AtspiKeyEvent DescribeKeyForScreenReader(const QKeyEvent& key);
 inline constexpr int kRegistryWaitMs = 2900;
 inline constexpr int kVerdictWaitMs = 4000;
 
+// Whether a screen reader could take the key for one of its commands without a modifier
+// held with it: the press of one of its modifier keys, or of a keypad key without Num
+// Lock.
+bool MayBeScreenReaderCommand(const QKeyEvent& key);
+
 enum class Verdict { Pending, Deliver, Drop };
 // The verdict on a key from the registry's answer and the time it took.
-Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs);
+Verdict VerdictOnAnswer(bool taken, qint64 elapsedMs, bool mayBeCommand);
 // The verdict on a key whose question failed.
-Verdict VerdictOnError(const QDBusError& error);
+Verdict VerdictOnError(const QDBusError& error, bool mayBeCommand);
 
 // Tells the keys pressed while a screen reader's modifier is held: Caps Lock (Orca's
 // laptop layout) or Insert, on the main block or the keypad (its desktop layout).

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include "app/screen_reader_keys.hpp"
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/resources.hpp"
@@ -215,21 +217,88 @@ TEST(ScreenReaderKeys, DescribeSymbolCodeTextAndFullModifiers) {
     }
 }
 
-// A "not taken" is the program's key only when the screen reader itself gave it: after
-// its own wait the registry answers so on the screen reader's behalf. Questions that
-// fail leave the key to the screen reader only when it was asked and did not answer;
-// with no one to ask, the key is the program's.
-TEST(ScreenReaderKeys, LateOrMissingVerdictsLeaveTheKeyToTheScreenReader) {
-    EXPECT_EQ(VerdictOnAnswer(true, 5), Verdict::Drop);
-    EXPECT_EQ(VerdictOnAnswer(false, 5), Verdict::Deliver);
-    EXPECT_EQ(VerdictOnAnswer(false, kRegistryWaitMs - 1), Verdict::Deliver);
-    EXPECT_EQ(VerdictOnAnswer(false, 3001), Verdict::Drop);
-    EXPECT_EQ(VerdictOnAnswer(true, 3001), Verdict::Drop);
-    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::NoReply, "late")), Verdict::Drop);
-    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::Timeout, "late")), Verdict::Drop);
-    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::ServiceUnknown, "no registry")), Verdict::Deliver);
-    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::Disconnected, "bus gone")), Verdict::Deliver);
-    EXPECT_EQ(VerdictOnError(QDBusError(QDBusError::UnknownMethod, "no such call")), Verdict::Deliver);
+// The keys a screen reader could run a command with, no modifier of its own held: Orca's
+// modifier keys themselves, and in its desktop layout the keypad's keys, unless the event
+// says Num Lock is on (then Orca leaves them alone, whatever symbol Shift gave them).
+// Releases never: the command runs on the press.
+TEST(ScreenReaderKeys, OnlyModifierKeysAndKeypadKeysWithoutNumLockMayBeCommands) {
+    struct Case {
+        const char* what;
+        QEvent::Type type;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 keycode, keysym, nativeModifiers;
+        bool mayBeCommand;
+    };
+    constexpr quint32 kShift = 0x1, kLock = 0x2, kControl = 0x4, kNumLock = 0x10;
+    constexpr auto press = QEvent::KeyPress, release = QEvent::KeyRelease;
+    constexpr auto none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+    const Case cases[] = {
+        {"main-row 3", press, Qt::Key_3, none, 12, 0x33, kNumLock, false},
+        {"main-row 3, Num Lock off", press, Qt::Key_3, none, 12, 0x33, 0, false},
+        {"main-row 3, Caps Lock on", press, Qt::Key_3, none, 12, 0x33, kLock | kNumLock, false},
+        {"KP_Add, Num Lock on", press, Qt::Key_Plus, keypad, 86, 0xffab, kNumLock, false},
+        {"KP_Enter, Num Lock on", press, Qt::Key_Enter, keypad, 104, 0xff8d, kNumLock, false},
+        {"KP_4, Num Lock on", press, Qt::Key_4, keypad, 83, 0xffb4, kNumLock, false},
+        {"Shift+KP_8, Num Lock on (KP_Up)", press, Qt::Key_Up, keypad, 80, 0xff97, kShift | kNumLock, false},
+        {"KP_Add, Num Lock off (say all)", press, Qt::Key_Plus, keypad, 86, 0xffab, 0, true},
+        {"KP_Enter, Num Lock off (where am I)", press, Qt::Key_Enter, keypad, 104, 0xff8d, 0, true},
+        {"KP_Divide, Num Lock off (left click)", press, Qt::Key_Slash, keypad, 106, 0xffaf, 0, true},
+        {"KP_8, Num Lock off (KP_Up: current line)", press, Qt::Key_Up, keypad, 80, 0xff97, 0, true},
+        {"KP_5, Num Lock off (KP_Begin: current item)", press, Qt::Key_Clear, keypad, 84, 0xff9d, 0, true},
+        {"KP_0, Num Lock off (KP_Insert: Orca's key)", press, Qt::Key_Insert, keypad, 90, 0xff9e, 0, true},
+        {"KP_Decimal, Num Lock off (KP_Delete: find)", press, Qt::Key_Delete, keypad, 91, 0xff9f, 0, true},
+        {"Insert", press, Qt::Key_Insert, none, 118, 0xff63, kNumLock, true},
+        {"Caps Lock", press, Qt::Key_CapsLock, none, 66, 0xffe5, kNumLock, true},
+        {"Ctrl+C", press, Qt::Key_C, Qt::ControlModifier, 54, 0x63, kControl | kNumLock, false},
+        {"Escape", press, Qt::Key_Escape, none, 9, 0xff1b, kNumLock, false},
+        {"Return", press, Qt::Key_Return, none, 36, 0xff0d, kNumLock, false},
+        {"F2", press, Qt::Key_F2, none, 68, 0xffbf, kNumLock, false},
+        {"KP_Enter let go, Num Lock off", release, Qt::Key_Enter, keypad, 104, 0xff8d, 0, false},
+        {"keypad + without native data", press, Qt::Key_Plus, keypad, 0, 0, 0, true},
+        {"main-row 3 without native data", press, Qt::Key_3, none, 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(c.type, c.key, c.modifiers, c.keycode, c.keysym, c.nativeModifiers, QString());
+        EXPECT_EQ(MayBeScreenReaderCommand(event), c.mayBeCommand) << c.what;
+    }
+}
+
+// A "not taken" the screen reader gave in time delivers the key; after its own wait the
+// registry answers so on the screen reader's behalf, which, like no answer at all,
+// leaves the key to the screen reader only if it could be one of its commands: no
+// other key is lost while the screen reader is stuck. With no one to ask, every key is
+// the program's.
+TEST(ScreenReaderKeys, LateOrMissingVerdictsDropOnlyWhatMayBeACommand) {
+    struct Case {
+        const char* what;
+        std::function<Verdict(bool mayBeCommand)> verdict;
+        Verdict onOtherKey, onPossibleCommand;
+    };
+    constexpr auto deliver = Verdict::Deliver, drop = Verdict::Drop;
+    const auto error = [](QDBusError::ErrorType type) {
+        return [type](bool mayBeCommand) { return VerdictOnError(QDBusError(type, "failed"), mayBeCommand); };
+    };
+    const auto answer = [](bool taken, qint64 elapsedMs) {
+        return [=](bool mayBeCommand) { return VerdictOnAnswer(taken, elapsedMs, mayBeCommand); };
+    };
+    const Case cases[] = {
+        {"taken at once", answer(true, 5), drop, drop},
+        {"not taken at once", answer(false, 5), deliver, deliver},
+        {"not taken just within the registry's wait", answer(false, kRegistryWaitMs - 1), deliver, deliver},
+        {"not taken after the registry's wait", answer(false, 3001), deliver, drop},
+        {"not taken after 5 s", answer(false, 5000), deliver, drop},
+        {"taken late", answer(true, 3001), drop, drop},
+        {"no answer in time", error(QDBusError::NoReply), deliver, drop},
+        {"timed out", error(QDBusError::Timeout), deliver, drop},
+        {"no registry", error(QDBusError::ServiceUnknown), deliver, deliver},
+        {"bus gone", error(QDBusError::Disconnected), deliver, deliver},
+        {"no such call", error(QDBusError::UnknownMethod), deliver, deliver},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.verdict(false), c.onOtherKey) << c.what;
+        EXPECT_EQ(c.verdict(true), c.onPossibleCommand) << c.what << ", a possible command";
+    }
 }
 
 // Keys pressed while Caps Lock or Insert is held are the screen reader's chords; the

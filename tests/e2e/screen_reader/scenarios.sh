@@ -282,8 +282,9 @@ scenario_commands_laptop() {
     orca_command_says=314 orca_command_leaves_calculator "where am I" Caps_Lock+Return
     orca_command_says=314 orca_command_leaves_calculator "current line" Caps_Lock+i
     # Orca clicks the item under review, here the display: a click there changes nothing.
-    # Orca 43 answers for no key until its click is done, seconds later; keys typed
-    # meanwhile would count as taken, so the next waits for it.
+    # Orca 43 answers for no key until its click is done, seconds later, so the next
+    # command waits for it: typed meanwhile, it would run after the click, and what Orca
+    # says for it would come late.
     orca_waits_for_click=yes orca_command_leaves_calculator "left click on the review item (Orca+7)" Caps_Lock+7
     orca_command_says=314 orca_command_leaves_calculator "current item" Caps_Lock+k
     orca_command_leaves_calculator "previous line" Caps_Lock+u
@@ -293,4 +294,79 @@ scenario_commands_laptop() {
     orca_command_leaves_calculator "Orca+I" Caps_Lock+i
     expect_no_command_acted
     pending_sum_completes
+}
+
+# A screen reader that stops answering for a while (busy with another program, or
+# running one of its slow commands) or dies must cost no key: the keys typed meanwhile
+# reach the calculator in the order typed, once it answers again or is gone. Only the
+# harness's keys and display are used here, and orca_signal, so that every lane with an
+# Orca of its own runs these as they are.
+
+# The keys held for a silent screen reader come once the accessibility registry gives up
+# on it, seconds later; a Ctrl+C typed meanwhile waits behind them, so a read may find
+# nothing copied in its time, and is tried again.
+stalled_display_is() {
+    local shown
+    shown=$(read_display 2>/dev/null) && [[ $shown == "$1" ]]
+}
+readonly STALL_SETTLE_TIMEOUT=40
+expect_display_after_stall() {
+    e2e_poll "$STALL_SETTLE_TIMEOUT" stalled_display_is "$1" ||
+        fail "display shows '$(read_display)', expected '$1'"
+}
+
+# 12 + is typed while Orca answers, 34 Enter while it is stopped; it goes on SECONDS
+# after it was stopped.
+orca_silent_for() {
+    local seconds=$1 resume_at
+    start_app
+    step "1 2 + with Orca answering"
+    keys 1 2 KP_Add
+    expect_display "12"
+    step "3 4 Enter with Orca stopped for $seconds s"
+    orca_signal STOP
+    resume_at=$(($(e2e_now_ms) + seconds * 1000))
+    keys 3 4 KP_Enter
+    while (($(e2e_now_ms) < resume_at)); do sleep 0.05; done
+    orca_signal CONT
+    step "the result once Orca answers again"
+    expect_display_after_stall "46"
+}
+
+# A key that may be one of Orca's commands (here "where am I": KP_Enter with Num Lock off,
+# in the desktop layout), typed while Orca is stopped, stays Orca's however late its
+# answer, and the key typed after it still reaches the calculator.
+scenario_orca_silent_command() {
+    local resume_at
+    pending_sum
+    set_numlock off
+    step "where am I and 5 with Orca stopped for 5 s"
+    orca_signal STOP
+    resume_at=$(($(e2e_now_ms) + 5000))
+    keys KP_Enter 5
+    while (($(e2e_now_ms) < resume_at)); do sleep 0.05; done
+    orca_signal CONT
+    step "the calculator once Orca answers again"
+    expect_display_after_stall "3145"
+    step "= completes 2 + 3145"
+    set_numlock on
+    keys KP_Enter
+    expect_display "3147"
+}
+
+scenario_orca_silent_1s() { orca_silent_for 1; }
+scenario_orca_silent_3s() { orca_silent_for 3; }
+scenario_orca_silent_5s() { orca_silent_for 5; }
+
+# Orca killed while an expression is typed: the keys before, during and after its end
+# all reach the calculator.
+scenario_orca_killed() {
+    start_app
+    step "7 + 8 Enter, Orca killed while it is typed"
+    keys 7 KP_Add 8 KP_Enter &
+    local typing=$!
+    sleep 0.06
+    orca_signal KILL
+    wait "$typing" || fail "could not type 7 + 8 Enter"
+    expect_display_after_stall "15"
 }
