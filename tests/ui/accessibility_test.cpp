@@ -102,8 +102,10 @@ TEST_F(AccessibilityTest, BracketIndicatorSaysHowManyBracketsAreOpen) {
 
 // The focus rests on the invisible sink between commands; to a screen reader it is the
 // display: a read-only text named "Результат" holding the display's text, where the
-// display is.
+// display is. The display itself is not showing to it, or a review of the screen would
+// find the number there twice.
 TEST_F(AccessibilityTest, FocusSinkPresentsTheDisplay) {
+    window.show();
     click("bt4");
     click("btFormer");
     click("bt2");
@@ -119,6 +121,12 @@ TEST_F(AccessibilityTest, FocusSinkPresentsTheDisplay) {
     EXPECT_EQ(sink->text(QAccessible::Value), shown);
     QWidget* display = window.control("edInOut");
     EXPECT_EQ(sink->rect(), QRect(display->mapToGlobal(QPoint(0, 0)), display->size()));
+    EXPECT_FALSE(sink->state().invisible);
+    QAccessibleInterface* shownDisplay = QAccessible::queryAccessibleInterface(display);
+    ASSERT_NE(shownDisplay, nullptr);
+    EXPECT_TRUE(display->isVisible());
+    EXPECT_TRUE(shownDisplay->state().invisible);
+    EXPECT_EQ(shownDisplay->text(QAccessible::Value), shown);
 }
 
 // One announcement per command, the display's new text first, then what else changed.

@@ -306,11 +306,17 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
+        // The display never keeps the focus; to assistive technologies the sink stands
+        // in for it, and Qt would tell them of the display's focus after the sink's.
+        if (watched == edInOut && edHide) {
+            ParkFocus();
+            edHide->retellFocus();
+        }
+        break;
     case QEvent::FocusOut:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::ContextMenu:
-        // The display never keeps the focus.
         if (watched == edInOut) ParkFocus();
         break;
     default: break;

@@ -19,12 +19,14 @@
 namespace numeon {
 namespace {
 
-// The sink as assistive technologies see it: a read-only single-line text with the
-// display's text and place. The text interface is what a screen reader reads when it
-// comes to the sink or is asked where it is.
-class FocusSinkAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+// Marks the display that a focus sink presents in its place.
+constexpr char kPresentedBySink[] = "numeonPresentedBySink";
+
+// A read-only single-line text with what a display shows, where the display shows it,
+// without a caret or a selection of its own.
+class DisplayTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit FocusSinkAccessible(FocusSink* sink) : QAccessibleWidget(sink, QAccessible::EditableText) {}
+    explicit DisplayTextAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -33,20 +35,8 @@ public:
     }
 
     QString text(QAccessible::Text kind) const override {
-        switch (kind) {
-        case QAccessible::Name: return QString::fromUtf8(kSpokenDisplayName);
-        case QAccessible::Description: return sink()->announcement();
-        case QAccessible::Value: return shown();
-        default: return QAccessibleWidget::text(kind);
-        }
-    }
-
-    // Where the display is: a zero-width rectangle would leave a magnifier or a
-    // screen reader's review of the screen nowhere to go.
-    QRect rect() const override {
-        const QLineEdit* display = sink()->display();
-        if (!display) return QAccessibleWidget::rect();
-        return QRect(display->mapToGlobal(QPoint(0, 0)), display->size());
+        if (kind == QAccessible::Value) return shown();
+        return QAccessibleWidget::text(kind);
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -54,7 +44,6 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // Read-only text without a caret or a selection of its own.
     QString text(int start, int end) const override { return shown().mid(start, end - start); }
     int characterCount() const override { return static_cast<int>(shown().size()); }
     int cursorPosition() const override { return 0; }
@@ -70,7 +59,7 @@ public:
         const QString text = shown();
         if (offset < 0 || offset >= text.size()) return {};
         const QRect line = drawnText();
-        const QFontMetrics metrics(sink()->display()->font());
+        const QFontMetrics metrics(display()->font());
         const int left = line.left() + metrics.horizontalAdvance(text.left(offset));
         return QRect(left, line.top(), metrics.horizontalAdvance(text.at(offset)), line.height());
     }
@@ -86,13 +75,15 @@ public:
         return {};
     }
 
-private:
-    FocusSink* sink() const { return static_cast<FocusSink*>(widget()); }
+protected:
+    // The display whose text this is; none before the window has made it.
+    virtual const QLineEdit* display() const = 0;
 
+private:
     // The rectangle of the display's text on the screen, as the line edit lays it out:
     // inside its frame and Qt's margin of two pixels, placed by its alignment.
     QRect drawnText() const {
-        const QLineEdit* display = sink()->display();
+        const QLineEdit* display = this->display();
         const QFontMetrics metrics(display->font());
         const int frame = display->hasFrame() ? display->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
         const QMargins margins = display->textMargins() + QMargins(frame + 2, frame, frame + 2, frame);
@@ -101,7 +92,54 @@ private:
                                                 QSize(metrics.horizontalAdvance(shown()), metrics.height()), area);
         return QRect(display->mapToGlobal(local.topLeft()), local.size());
     }
-    QString shown() const { return sink()->display() ? sink()->display()->text() : QString(); }
+    QString shown() const { return display() ? display()->text() : QString(); }
+};
+
+// The sink as assistive technologies see it: the display, named "Результат", at the
+// display's place. Its text is what a screen reader reads when it comes to the sink or
+// is asked where it is.
+class FocusSinkAccessible : public DisplayTextAccessible {
+public:
+    explicit FocusSinkAccessible(FocusSink* sink) : DisplayTextAccessible(sink) {}
+
+    QString text(QAccessible::Text kind) const override {
+        switch (kind) {
+        case QAccessible::Name: return QString::fromUtf8(kSpokenDisplayName);
+        case QAccessible::Description: return sink()->announcement();
+        default: return DisplayTextAccessible::text(kind);
+        }
+    }
+
+    // Where the display is: a zero-width rectangle would leave a magnifier or a
+    // screen reader's review of the screen nowhere to go.
+    QRect rect() const override {
+        const QLineEdit* display = sink()->display();
+        if (!display) return QAccessibleWidget::rect();
+        return QRect(display->mapToGlobal(QPoint(0, 0)), display->size());
+    }
+
+protected:
+    const QLineEdit* display() const override { return sink()->display(); }
+
+private:
+    FocusSink* sink() const { return static_cast<FocusSink*>(widget()); }
+};
+
+// The display that a sink presents: still there for whoever looks for it, but not
+// showing, so that a screen reader's review of the screen, which reads every showing
+// text, finds the number once, in the sink.
+class PresentedDisplayAccessible : public DisplayTextAccessible {
+public:
+    explicit PresentedDisplayAccessible(QLineEdit* display) : DisplayTextAccessible(display) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s = DisplayTextAccessible::state();
+        s.invisible = true;
+        return s;
+    }
+
+protected:
+    const QLineEdit* display() const override { return static_cast<const QLineEdit*>(widget()); }
 };
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
@@ -126,6 +164,8 @@ void sendDescriptionChanged(QWidget* widget, const QString& description) {
 
 QAccessibleInterface* focusSinkFactory(const QString&, QObject* object) {
     if (auto* sink = dynamic_cast<FocusSink*>(object)) return new FocusSinkAccessible(sink);
+    if (auto* display = qobject_cast<QLineEdit*>(object); display && display->property(kPresentedBySink).toBool())
+        return new PresentedDisplayAccessible(display);
     return nullptr;
 }
 
@@ -134,6 +174,22 @@ QAccessibleInterface* focusSinkFactory(const QString&, QObject* object) {
 FocusSink::FocusSink(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
     renewAccessibleInterface(this, QAccessible::EditableText);
+}
+
+void FocusSink::presentDisplay(QLineEdit* display) {
+    display_ = display;
+    display->setProperty(kPresentedBySink, true);
+    renewAccessibleInterface(display, [](QAccessibleInterface& iface) {
+        return dynamic_cast<PresentedDisplayAccessible*>(&iface) != nullptr;
+    });
+}
+
+void FocusSink::retellFocus() {
+    QTimer::singleShot(0, this, [this] {
+        if (!QAccessible::isActive() || QApplication::focusWidget() != this) return;
+        QAccessibleEvent event(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    });
 }
 
 void FocusSink::announce(const QString& text) {

@@ -4,7 +4,9 @@
 // Between commands the keyboard focus rests on the focus sink edHide, which shows
 // nothing. A screen reader speaks about the object that has the focus, so to assistive
 // technologies the sink stands in for the display: a read-only text named "Результат"
-// that holds the display's text, at the display's place on the screen. What changes
+// that holds the display's text, at the display's place on the screen. The display
+// itself is then hidden from them: a screen reader's review of the screen reads each
+// text it finds there, and would read the number twice, once for each. What changes
 // while a command runs (the display, the inverse switch, the angle unit, the count of
 // open brackets) is gathered and said once, as one short announcement, when the command
 // is over: a second announcement right after the first would cut it off mid-word.
@@ -34,9 +36,15 @@ class FocusSink : public QWidget {
 public:
     explicit FocusSink(QWidget* parent);
 
-    // The display that the sink presents to assistive technologies.
-    void presentDisplay(const QLineEdit* display) { display_ = display; }
+    // The display that the sink presents to assistive technologies in its place.
+    void presentDisplay(QLineEdit* display);
     const QLineEdit* display() const { return display_; }
+
+    // Tells assistive technologies once more, when control is back in the event loop,
+    // that the sink has the focus. When the focus is parked here from inside another
+    // control's focus-in (a click on the display), Qt tells them of that other control
+    // last, and they would go on taking it for the focus.
+    void retellFocus();
 
     // Says `text` through whatever screen reader listens; nothing when none does.
     void announce(const QString& text);

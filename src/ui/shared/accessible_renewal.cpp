@@ -3,9 +3,12 @@
 namespace numeon {
 
 void renewAccessibleInterface(QObject* object, QAccessible::Role expected) {
-    if (!QAccessible::isActive()) return;
+    renewAccessibleInterface(object, [expected](QAccessibleInterface& iface) { return iface.role() == expected; });
+}
+
+void renewAccessibleInterface(QObject* object, const std::function<bool(QAccessibleInterface&)>& current) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    if (iface && iface->role() != expected) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    if (iface && !current(*iface)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 
 }  // namespace numeon

@@ -83,8 +83,8 @@ scenario_brackets() {
     expect_spoken_part "Открытых скобок: 1"
 }
 
-# The About window is read with all its texts when it opens; its two links are links
-# to assistive technologies, and their action opens them as a click does.
+# The About window is read with all its texts, each once, when it opens; its two links
+# are links to assistive technologies, and their action opens them as a click does.
 scenario_about() {
     start_app
     mark_speech
@@ -105,6 +105,13 @@ scenario_about() {
     site=$(grep -v '^link|E-mail' <<<"$links" | cut -d'|' -f2)
     [[ -n $email && -n $site ]] || fail "links not named by their text: $links"
     expect_spoken_part "$site"
+    step "each text said once"
+    local said count
+    said=$(spoken_since_mark)
+    for text in "О программе Numeon" "Версия 1.1" "Простой удобный калькулятор" "© 2026 Авторы Numeon" "$email" "$site"; do
+        count=$(grep -oF -- "$text" <<<"$said" | wc -l)
+        ((count == 1)) || fail "Orca said '$text' $count times: $(paste -sd '|' <<<"$said")"
+    done
     step "open both through their action"
     accessible_action "$site"
     accessible_action "$email"
@@ -182,10 +189,12 @@ scenario_typing_overlap() { type_table 20 overlap 70 90; }
 # nor switch anything, whatever Orca does with the key. A command that acted is noted
 # in orca_commands_acted and undone, so that the next starts from the same state.
 # With orca_command_says=TEXT, Orca must also say TEXT for it, before anything that
-# undoes the command is typed (its echo would say the number too).
+# undoes the command is typed (its echo would say the number too); several texts are
+# separated by "|". With orca_command_says_exactly=TEXT, one of its utterances must be
+# TEXT and nothing more: a review that finds the number twice says "314 314".
 orca_commands_acted=()
 orca_command_leaves_calculator() {
-    local what=$1 switches now log_mark shown line
+    local what=$1 switches now log_mark shown line text texts
     shift
     step "Orca command: $what"
     switches=$(switch_states)
@@ -200,8 +209,13 @@ orca_command_leaves_calculator() {
        ! e2e_poll "$E2E_TIMEOUT" orca_clicked_since "$log_mark" && (($(orca_major) < 48)); then
         fail "Orca did not click"
     fi
-    if [[ -n ${orca_command_says:-} ]] && ! e2e_poll "$E2E_TIMEOUT" orca_said_part "$orca_command_says"; then
-        fail "Orca said nothing with '$orca_command_says' (display: $(read_display)); it said: $(spoken_since_mark | paste -sd '|')"
+    IFS='|' read -ra texts <<<"${orca_command_says:-}"
+    for text in "${texts[@]}"; do
+        e2e_poll "$E2E_TIMEOUT" orca_said_part "$text" ||
+            fail "Orca said nothing with '$text' (display: $(read_display)); it said: $(spoken_since_mark | paste -sd '|')"
+    done
+    if [[ -n ${orca_command_says_exactly:-} ]] && ! e2e_poll "$E2E_TIMEOUT" orca_said "$orca_command_says_exactly"; then
+        fail "Orca did not say '$orca_command_says_exactly' alone (display: $(read_display)); it said: $(spoken_since_mark | paste -sd '|')"
     fi
     shown=$(read_display) || exit 1
     now=$(switch_states)
@@ -261,9 +275,9 @@ pending_sum_completes() {
 scenario_commands_desktop() {
     pending_sum
     set_numlock off
-    orca_command_says=314 orca_command_leaves_calculator "where am I" KP_Enter
-    orca_command_says=314 orca_command_leaves_calculator "current line" KP_8
-    orca_command_says=314 orca_command_leaves_calculator "current item" KP_5
+    orca_command_says="Результат|314" orca_command_leaves_calculator "where am I" KP_Enter
+    orca_command_says_exactly=314 orca_command_leaves_calculator "current line" KP_8
+    orca_command_says_exactly=314 orca_command_leaves_calculator "current item" KP_5
     orca_command_leaves_calculator "current character" KP_2
     orca_command_leaves_calculator "previous line" KP_7
     orca_command_leaves_calculator "say all" KP_Add
@@ -279,14 +293,14 @@ scenario_commands_desktop() {
 # digits; the keypad with Num Lock on is the calculator's.
 scenario_commands_laptop() {
     pending_sum
-    orca_command_says=314 orca_command_leaves_calculator "where am I" Caps_Lock+Return
-    orca_command_says=314 orca_command_leaves_calculator "current line" Caps_Lock+i
+    orca_command_says="Результат|314" orca_command_leaves_calculator "where am I" Caps_Lock+Return
+    orca_command_says_exactly=314 orca_command_leaves_calculator "current line" Caps_Lock+i
     # Orca clicks the item under review, here the display: a click there changes nothing.
     # Orca 43 answers for no key until its click is done, seconds later, so the next
     # command waits for it: typed meanwhile, it would run after the click, and what Orca
     # says for it would come late.
     orca_waits_for_click=yes orca_command_leaves_calculator "left click on the review item (Orca+7)" Caps_Lock+7
-    orca_command_says=314 orca_command_leaves_calculator "current item" Caps_Lock+k
+    orca_command_says_exactly=314 orca_command_leaves_calculator "current item" Caps_Lock+k
     orca_command_leaves_calculator "previous line" Caps_Lock+u
     orca_command_leaves_calculator "say all" Caps_Lock+semicolon
     orca_command_leaves_calculator "go to bookmark (Orca+1)" Caps_Lock+1
