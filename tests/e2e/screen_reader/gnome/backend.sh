@@ -11,6 +11,8 @@ gnome_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 gnome_shell_pid=""
 gnome_helper_pid=""
 gnome_in=""
+# The shell extension that closes windows for the tests (extension/).
+readonly gnome_extension=numeon-e2e@numeon.example.org
 gnome_out=""
 e2e_virtual_keyboard=""  # set by run.sh; only its list of keys is used
 
@@ -25,16 +27,20 @@ e2e_backend_start() {
     trap '' PIPE  # a helper that died is reported by its missing answer
     # What a user's session has: a screen reader switched on, Num Lock on (as the shell
     # leaves it between sessions), no animations (quicker), and no welcome tour, which
-    # would take the focus and be read out.
+    # would take the focus and be read out; and the tests' extension.
     local setting
     for setting in "org.gnome.desktop.a11y.applications screen-reader-enabled true" \
                    "org.gnome.desktop.peripherals.keyboard remember-numlock-state true" \
                    "org.gnome.desktop.peripherals.keyboard numlock-state true" \
                    "org.gnome.desktop.interface enable-animations false" \
-                   "org.gnome.shell welcome-dialog-last-shown-version '999'"; do
+                   "org.gnome.shell welcome-dialog-last-shown-version '999'" \
+                   "org.gnome.shell enabled-extensions ['$gnome_extension']"; do
         # shellcheck disable=SC2086  # schema, key and value
         gsettings set $setting || fail "cannot set $setting"
     done
+    local extensions=$HOME/.local/share/gnome-shell/extensions
+    mkdir -p "$extensions" && cp -r "$gnome_dir/extension" "$extensions/$gnome_extension" ||
+        fail "cannot install the test's shell extension"
     XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
         gnome-shell --headless --wayland --virtual-monitor 1024x768 </dev/null >"$e2e_tmp/gnome-shell.log" 2>&1 &
     gnome_shell_pid=$!
@@ -159,11 +165,10 @@ e2e_focused_window() {
 
 e2e_focus_window() { fail "e2e_focus_window: not in the GNOME back end"; }
 
-# Alt+F4, which the shell turns into a request to close the window with the keyboard.
-e2e_close_window() {
-    e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$1" || fail "window $1 does not have the keyboard to close it"
-    chord alt F4
-}
+# The shell asks the window to close, as its Alt+F4 and the overview's close button
+# do. (Alt+F4 sent through the remote desktop reached the program instead: the shell
+# did not take it as its shortcut.)
+e2e_close_window() { gnome close "$1"; }
 
 e2e_clipboard() { fail "no clipboard in the GNOME back end"; }
 e2e_set_clipboard() { fail "no clipboard in the GNOME back end"; }

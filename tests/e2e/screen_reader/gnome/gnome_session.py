@@ -14,6 +14,7 @@ Commands on stdin, one a line; each is answered with one line, "ok ..." or "erro
     tap GAP_MS CODE...             type_keys.py's schedules, through the same session
     overlap STEP_MS HOLD_MS CODE...
     windows                        "ok " and a JSON list of [id, focused, title]
+    close ID                       asks the window to close, through the shell
     text NAME                      "ok " and the text of the calculator's object NAME, read
                                    over the accessibility bus as atspi.py reads it (here
                                    without a process started for each reading)
@@ -106,6 +107,10 @@ class Shell:
             self.paced(name, args)
         elif name == "text":
             return self.text(" ".join(args)).replace("\n", " ")
+        elif name == "close":
+            tests = self.bus.get_object("org.numeon.E2E", "/org/numeon/E2E")
+            if not tests.Close(dbus.UInt64(int(args[0])), dbus_interface="org.numeon.E2E"):
+                raise ValueError(f"no window {args[0]}")
         elif name == "windows":
             return json.dumps(self.windows(), ensure_ascii=False)
         elif name == "overview" and args == ["off"]:

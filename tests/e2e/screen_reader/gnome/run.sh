@@ -77,8 +77,11 @@ orca_require_tools
 orca_start
 "scenario_$e2e_scenario"
 step "program output"
-# Qt's accessibility bridge about itself (see ../run.sh).
-sed -i -e '/^QSpiApplication::keyEventError/d' -e '/^qt\.accessibility\.atspi: /d' "$e2e_app_log"
+# Qt's accessibility bridge about itself (see ../run.sh), and Qt's Wayland plugin about
+# the shell's text-input protocol: at a close the shell tells it that the keyboard left
+# a surface already gone ("Got leave event for surface 0x0").
+sed -i -e '/^QSpiApplication::keyEventError/d' -e '/^qt\.accessibility\.atspi: /d' \
+    -e '/^qt\.qpa\.wayland\.textinput: /d' "$e2e_app_log"
 expect_quiet_log
 e2e_backend_finish
 e2e_report

@@ -1,6 +1,6 @@
 # Screen-reader scenarios that only GNOME runs; the rest come from ../scenarios.sh.
 
-# Closing the window through the shell (Alt+F4) while Orca listens: the program must
+# Closing the window through the shell while Orca listens: the program must
 # end by itself each time. On Wayland Qt's teardown could wait forever for its event
 # threads; every close that leaves a process is counted, and that process ended.
 scenario_close_twenty_times() {
