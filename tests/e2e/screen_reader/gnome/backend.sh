@@ -11,6 +11,8 @@ gnome_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 gnome_shell_pid=""
 gnome_helper_pid=""
 gnome_in=""
+# GNOME Shell took 20 s to start on two loaded cores.
+readonly GNOME_START_TIMEOUT=90
 # The shell extension that closes windows for the tests (extension/).
 readonly gnome_extension=numeon-e2e@numeon.example.org
 gnome_out=""
@@ -44,8 +46,8 @@ e2e_backend_start() {
     XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
         gnome-shell --headless --wayland --virtual-monitor 1024x768 </dev/null >"$e2e_tmp/gnome-shell.log" 2>&1 &
     gnome_shell_pid=$!
-    e2e_poll "$E2E_START_TIMEOUT" gnome_shell_ready || fail "GNOME Shell did not start: $(tail -n 20 "$e2e_tmp/gnome-shell.log")"
-    e2e_poll "$E2E_START_TIMEOUT" gnome_x_ready || fail "Xwayland did not start: $(tail -n 20 "$e2e_tmp/gnome-shell.log")"
+    e2e_poll "$GNOME_START_TIMEOUT" gnome_shell_ready || fail "GNOME Shell did not start: $(tail -n 20 "$e2e_tmp/gnome-shell.log")"
+    e2e_poll "$GNOME_START_TIMEOUT" gnome_x_ready || fail "Xwayland did not start: $(tail -n 20 "$e2e_tmp/gnome-shell.log")"
     local x
     x=$(compgen -G '/tmp/.X11-unix/X*' | head -n 1)
     export DISPLAY=":${x##*/X}" WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/wayland-0
@@ -55,11 +57,11 @@ e2e_backend_start() {
     gnome_helper_pid=$!
     exec {gnome_in}>"$e2e_tmp/gnome.in" {gnome_out}<"$e2e_tmp/gnome.out"
     local reply
-    read -r -t "$E2E_START_TIMEOUT" reply <&"$gnome_out" && [[ $reply == ready ]] ||
+    read -r -t "$GNOME_START_TIMEOUT" reply <&"$gnome_out" && [[ $reply == ready ]] ||
         fail "the remote-desktop session did not start: $(cat "$e2e_tmp/gnome-session.log")"
     # The shell shows its overview once it has started, and a window opened there gets
     # no keys: the session is ready when the overview has come and gone.
-    e2e_poll "$E2E_START_TIMEOUT" gnome_overview_is on || fail "the shell did not finish starting"
+    e2e_poll "$GNOME_START_TIMEOUT" gnome_overview_is on || fail "the shell did not finish starting"
     gnome overview off
     e2e_poll "$E2E_START_TIMEOUT" gnome_overview_is off || fail "the shell stays in its overview"
 }
@@ -200,7 +202,8 @@ expect_display() {
     e2e_poll "$E2E_TIMEOUT" gnome_display_shows "$1" || fail "display shows '$(read_display)', expected '$1'"
 }
 
+# For failure reports: never fails itself, which would report again.
 e2e_describe_windows() {
     printf 'windows (id, focused, title):\n'
-    e2e_windows | sed 's/^/  /'
+    [[ -n $gnome_in ]] && gnome_try windows && jq -r '.[] | "  \(.[0])\t\(.[1])\t\(.[2])"' <<<"$REPLY"
 }
