@@ -15,19 +15,21 @@ cd "$(dirname "$0")"
 skip_sanitized=${NUMEON_SKIP_SANITIZED:-0}
 sanitized_e2e_only=${NUMEON_SANITIZED_E2E_ONLY:-0}
 skip_fuzzers=${NUMEON_SKIP_FUZZERS:-0}
-NUMEON_WITH_FUZZERS=$((skip_fuzzers == 1 ? 0 : 1)) ./scripts/bootstrap.sh || exit 1
-
-jobs=$(nproc)
-sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-status=0
-summary=()
-# How long each build and each suite took, for the summary: CI's time budget is tight.
+# How long the bootstrap, each build and each suite took, for the summary: CI's time
+# budget is tight.
 timings=()
 lap=$SECONDS
 time_lap() {
   timings+=("$1 $((SECONDS - lap)) s")
   lap=$SECONDS
 }
+NUMEON_WITH_FUZZERS=$((skip_fuzzers == 1 ? 0 : 1)) ./scripts/bootstrap.sh || exit 1
+time_lap "bootstrap"
+
+jobs=$(nproc)
+sanitize_flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+status=0
+summary=()
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DNUMEON_WERROR=ON >/dev/null &&
   cmake --build build -j"$jobs" || exit 1

@@ -44,6 +44,12 @@ fi
 if [[ "${NUMEON_WITH_PACKAGE_CHECKS:-0}" == 1 || "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then
   packages+=(faketime diffoscope-minimal autopkgtest)
 fi
+# The screen-reader tests under GNOME on Wayland (tests/e2e/screen_reader/gnome/): the
+# shell with Xwayland (Orca needs an X display even there), its settings store, Mesa's
+# software renderer, and D-Bus for Python, which drives the shell's remote desktop.
+if [[ "${NUMEON_WITH_GNOME:-0}" == 1 ]]; then
+  packages+=(gnome-shell xwayland dconf-gsettings-backend dconf-service libgl1-mesa-dri libegl-mesa0 python3-dbus)
+fi
 # The throwaway Debian systems of .ci/run (scripts/test-debian-release.sh, and the one that
 # scripts/run-autopkgtest.sh installs the package in).
 if [[ "${NUMEON_WITH_CHROOT:-0}" == 1 ]]; then

@@ -11,7 +11,9 @@
 #     ./test.sh                        every test of build/ and the fuzzers, after the bootstrap
 #                                      has installed the rest; not the sanitized run
 #                                      (NUMEON_SKIP_SANITIZED), which Debian 12 runs: CI's time
-#                                      is short
+#                                      is short; with GNOME Shell installed
+#                                      (NUMEON_WITH_GNOME), so that the screen-reader
+#                                      tests run under GNOME on Wayland too
 #     scripts/run-autopkgtest.sh --here  the installed-package tests, through autopkgtest
 #   sid (Debian unstable)
 #     scripts/bootstrap.sh             the packages; when unstable cannot be installed
@@ -56,7 +58,7 @@ case $suite in
     may_skip=0
     steps='timed scripts/build-deb.sh; package=$?
 timed scripts/check-reproducible.sh; reproducible=$?
-NUMEON_SKIP_SANITIZED=1 timed ./test.sh; tests=$?
+NUMEON_WITH_GNOME=1 NUMEON_SKIP_SANITIZED=1 timed ./test.sh; tests=$?
 timed scripts/run-autopkgtest.sh --here; autopkgtest=$?
 (( package == 0 && reproducible == 0 && tests == 0 && autopkgtest == 0 ))'
     ;;

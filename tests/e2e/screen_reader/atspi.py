@@ -4,7 +4,7 @@
     atspi.py describe NAME   prints "role|name|actions" of each object named NAME
     atspi.py role ROLE       the same for each object of the role ROLE ("link")
     atspi.py do NAME         runs the first action of the first object named NAME
-    atspi.py text NAME       prints the text of the first object named NAME that has some
+    atspi.py text NAME       prints the text of the first object named NAME that has one
     atspi.py switches        prints "role|name|checked" or "role|name|-" for each check
                              box and radio button
     atspi.py listen          prints, a line each as they come, "focus|role|name" for
@@ -46,6 +46,16 @@ def actions_of(obj):
     return [action.getName(i) for i in range(action.nActions)]
 
 
+def text_of(objects, name):
+    for obj in objects:
+        try:
+            text = obj.queryText()
+        except NotImplementedError:
+            continue
+        return text.getText(0, -1)
+    sys.exit(f"no object named {name!r} has a text")
+
+
 def listen():
     def heard(event):
         if event.type.startswith("focus"):
@@ -66,17 +76,6 @@ def switches():
         print(f"{obj.getRoleName()}|{obj.name}|{'checked' if checked else '-'}")
 
 
-def text_of(name):
-    for obj in found(lambda o: o.name == name, f"named {name!r}"):
-        try:
-            text = obj.queryText()
-        except NotImplementedError:
-            continue
-        print(text.getText(0, -1))
-        return
-    sys.exit(f"no object named {name!r} has a text")
-
-
 def main():
     if sys.argv[1:] == ["listen"]:
         listen()
@@ -87,15 +86,14 @@ def main():
     if len(sys.argv) != 3 or sys.argv[1] not in ("describe", "role", "do", "text"):
         sys.exit(__doc__)
     command, argument = sys.argv[1:]
-    if command == "text":
-        text_of(argument)
-        return
     if command == "role":
         for obj in found(lambda o: o.getRoleName() == argument, f"of the role {argument!r}"):
             describe(obj)
         return
     objects = found(lambda o: o.name == argument, f"named {argument!r}")
-    if command == "describe":
+    if command == "text":
+        print(text_of(objects, argument))
+    elif command == "describe":
         for obj in objects:
             describe(obj)
     elif not actions_of(objects[0]):

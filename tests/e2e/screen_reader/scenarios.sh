@@ -154,6 +154,10 @@ typing_codes() {
 
 display_is() { [[ $(read_display) == "$1" ]]; }
 
+# Sends key codes at a pace (type_keys.py's arguments); a back end without XTEST
+# brings its own.
+type_paced() { /usr/bin/python3 "$orca_dir/type_keys.py" "$@"; }
+
 # Types each row of the table (all of it, or its first COUNT rows) with type_keys.py's
 # PACE arguments, and fails with every row whose result is not the expected one.
 type_table() {
@@ -165,7 +169,7 @@ type_table() {
         keys Escape
         typing_codes "$expression"
         # shellcheck disable=SC2086  # one argument a code
-        /usr/bin/python3 "$orca_dir/type_keys.py" "$@" $REPLY || fail "could not type $expression"
+        type_paced "$@" $REPLY || fail "could not type $expression"
         if ! e2e_poll 1 display_is "$value"; then
             shown=$(read_display) || exit 1
             wrong+=("$expression=$value (shown: $shown)")
