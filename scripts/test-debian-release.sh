@@ -6,7 +6,9 @@
 #   trixie (Debian 13)
 #     scripts/build-deb.sh             on the bare system: installs only the Build-Depends,
 #                                      builds the package, then installs the test tools and
-#                                      checks it (lintian of Debian 13 included)
+#                                      checks it (lintian of Debian 13 included); without
+#                                      its unit tests (nocheck), which ./test.sh builds and
+#                                      runs right after in the same system
 #     scripts/check-reproducible.sh    builds it again under other conditions; the same bytes?
 #     ./test.sh                        every test of build/ and the fuzzers, after the bootstrap
 #                                      has installed the rest; not the sanitized run
@@ -56,7 +58,7 @@ case $suite in
   trixie)
     name="Debian 13"
     may_skip=0
-    steps='timed scripts/build-deb.sh; package=$?
+    steps='DEB_BUILD_OPTIONS=nocheck timed scripts/build-deb.sh; package=$?
 timed scripts/check-reproducible.sh; reproducible=$?
 NUMEON_WITH_GNOME=1 NUMEON_SKIP_SANITIZED=1 timed ./test.sh; tests=$?
 timed scripts/run-autopkgtest.sh --here; autopkgtest=$?
