@@ -249,8 +249,12 @@ EOF
         XDG_RUNTIME_DIR="$e2e_tmp/runtime" "${e2e_app_env[@]}" "${e2e_sanitizer_env[@]}" "${e2e_extra_app_env[@]}" \
         "$dir/numeon" </dev/null >"$e2e_app_log" 2>&1 &
     e2e_app_pid=$!
-    local wid
-    wid=$(wait_window '^Numeon 1\.1$' "$E2E_START_TIMEOUT") || fail "the main window did not appear"
+    # Full unwinding at every allocation (leak-check) slows the sanitized program's start
+    # several times over: 4-7 s with a load average of 12 on two cores, past 20 s at 16-20.
+    local wid start_timeout=$E2E_START_TIMEOUT
+    [[ $e2e_app_leak_check == yes ]] && start_timeout=$((3 * E2E_START_TIMEOUT))
+    wid=$(wait_window '^Numeon 1\.1$' "$start_timeout") ||
+        fail "the main window did not appear in $start_timeout s; $(e2e_app_processor_time)"
     main_window=$wid
     if [[ $own_focus == yes ]]; then
         e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard"
@@ -259,6 +263,17 @@ EOF
     e2e_after_start
     step "first display"
     expect_display "0"
+}
+
+# How far the program got, for a failure: a start that is slow has used the processor
+# all along, one that is stuck has not.
+e2e_app_processor_time() {
+    local stat fields ticks
+    stat=$(cat "/proc/$e2e_app_pid/stat" 2>/dev/null) || { echo "the program has ended"; return; }
+    read -ra fields <<<"${stat##*) }"
+    # After the name: state, then user and system time (fields 14 and 15 of the line).
+    ticks=$((fields[11] + fields[12]))
+    echo "the program, in state ${fields[0]}, has used $((ticks * 1000 / $(getconf CLK_TCK))) ms of processor time"
 }
 
 # Whether a started process has ended: gone, or a zombie waiting to be reaped.
