@@ -41,9 +41,9 @@ declare -a e2e_extra_app_env=()  # what a scenario adds to the program's environ
 declare -a e2e_step_times=()
 e2e_step_started=0
 
-# Short but generous enough for two loaded cores.
-readonly E2E_START_TIMEOUT=20   # the server or the program coming up
-readonly E2E_TIMEOUT=5          # one reaction of the program to a key
+# Short but generous enough for two loaded cores; start_app leak-check lengthens both.
+E2E_START_TIMEOUT=20   # the server or the program coming up
+E2E_TIMEOUT=5          # one reaction of the program to a key
 
 e2e_now_ms() { date +%s%3N; }
 
@@ -225,6 +225,12 @@ start_app() {
         leak-check)
             e2e_leak_check_env
             e2e_app_leak_check=yes
+            # Full unwinding at every allocation slows the sanitized program several
+            # times over: at a load average of 20 on two cores its start, its first
+            # default error box and its first About window each took longer than the
+            # usual wait (20 s, 20 s and 5 s). Every wait from here on is three times as
+            # long; a box that never comes still fails.
+            E2E_START_TIMEOUT=$((3 * E2E_START_TIMEOUT)) E2E_TIMEOUT=$((3 * E2E_TIMEOUT))
             ;;
         command-log) e2e_extra_app_env+=(QT_LOGGING_RULES=numeon.commands.debug=true) ;;
         *) fail "start_app: unknown option $option" ;;
@@ -249,12 +255,9 @@ EOF
         XDG_RUNTIME_DIR="$e2e_tmp/runtime" "${e2e_app_env[@]}" "${e2e_sanitizer_env[@]}" "${e2e_extra_app_env[@]}" \
         "$dir/numeon" </dev/null >"$e2e_app_log" 2>&1 &
     e2e_app_pid=$!
-    # Full unwinding at every allocation (leak-check) slows the sanitized program's start
-    # several times over: 4-7 s with a load average of 12 on two cores, past 20 s at 16-20.
-    local wid start_timeout=$E2E_START_TIMEOUT
-    [[ $e2e_app_leak_check == yes ]] && start_timeout=$((3 * E2E_START_TIMEOUT))
-    wid=$(wait_window '^Numeon 1\.1$' "$start_timeout") ||
-        fail "the main window did not appear in $start_timeout s; $(e2e_app_processor_time)"
+    local wid
+    wid=$(wait_window '^Numeon 1\.1$' "$E2E_START_TIMEOUT") ||
+        fail "the main window did not appear in $E2E_START_TIMEOUT s; $(e2e_app_processor_time)"
     main_window=$wid
     if [[ $own_focus == yes ]]; then
         e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard"
