@@ -43,9 +43,9 @@ declare -a e2e_extra_app_env=()  # what a scenario adds to the program's environ
 declare -a e2e_step_times=()
 e2e_step_started=0
 
-# Short but generous enough for two loaded cores.
-readonly E2E_START_TIMEOUT=20   # the server or the program coming up
-readonly E2E_TIMEOUT=5          # one reaction of the program to a key
+# Short but generous enough for two loaded cores; start_app leak-check lengthens both.
+E2E_START_TIMEOUT=20   # the server or the program coming up
+E2E_TIMEOUT=5          # one reaction of the program to a key
 
 e2e_now_ms() { date +%s%3N; }
 
@@ -227,6 +227,12 @@ start_app() {
         leak-check)
             e2e_leak_check_env
             e2e_app_leak_check=yes
+            # Full unwinding at every allocation slows the sanitized program several
+            # times over: at a load average of 20 on two cores its start, its first
+            # default error box and its first About window each took longer than the
+            # usual wait (20 s, 20 s and 5 s). Every wait from here on is three times as
+            # long; a box that never comes still fails.
+            E2E_START_TIMEOUT=$((3 * E2E_START_TIMEOUT)) E2E_TIMEOUT=$((3 * E2E_TIMEOUT))
             ;;
         command-log) e2e_extra_app_env+=(QT_LOGGING_RULES=numeon.commands.debug=true) ;;
         *) fail "start_app: unknown option $option" ;;
@@ -252,7 +258,8 @@ EOF
         "$dir/numeon" </dev/null >"$e2e_app_log" 2>&1 &
     e2e_app_pid=$!
     local wid
-    wid=$(wait_window '^Numeon 1\.1$' "$E2E_START_TIMEOUT") || fail "the main window did not appear"
+    wid=$(wait_window '^Numeon 1\.1$' "$E2E_START_TIMEOUT") ||
+        fail "the main window did not appear in $E2E_START_TIMEOUT s; $(e2e_app_processor_time)"
     main_window=$wid
     if [[ $own_focus == yes ]]; then
         e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard"
@@ -261,6 +268,17 @@ EOF
     e2e_after_start
     step "first display"
     expect_display "0"
+}
+
+# How far the program got, for a failure: a start that is slow has used the processor
+# all along, one that is stuck has not.
+e2e_app_processor_time() {
+    local stat fields ticks
+    stat=$(cat "/proc/$e2e_app_pid/stat" 2>/dev/null) || { echo "the program has ended"; return; }
+    read -ra fields <<<"${stat##*) }"
+    # After the name: state, then user and system time (fields 14 and 15 of the line).
+    ticks=$((fields[11] + fields[12]))
+    echo "the program, in state ${fields[0]}, has used $((ticks * 1000 / $(getconf CLK_TCK))) ms of processor time"
 }
 
 # Whether a started process has ended: gone, or a zombie waiting to be reaped.
