@@ -168,11 +168,6 @@ bool ReleaseMayFollowGrabbedPress(const QKeyEvent& release, bool readerModifierH
     return readerModifierHeld || keypadKeyWithoutNumLock(release);
 }
 
-bool ScreenReaderChords::modifierHeld() {
-    forgetModifiersLetGoUnseen();
-    return !heldModifiers_.isEmpty();
-}
-
 bool ScreenReaderChords::pressedUnderModifier(const QKeyEvent& key) {
     const bool press = key.type() == QEvent::KeyPress;
     if (key.key() == Qt::Key_CapsLock || key.key() == Qt::Key_Insert) {

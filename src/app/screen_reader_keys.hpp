@@ -125,8 +125,12 @@ public:
 
     // Notes a key going down or up; true for a press made while a modifier is held.
     bool pressedUnderModifier(const QKeyEvent& key);
-    // Whether a modifier is held now.
-    bool modifierHeld();
+    // Whether a modifier is held as far as the program has seen: its press came and its
+    // release has not. Not the server's word now: a key let go together with the modifier
+    // (Insert+1 typed fast, the 1 grabbed by the screen reader) sends its release before
+    // the modifier's, but by the time the program reads that release the server already
+    // has the modifier up. A release the grab took is forgotten at the next press.
+    bool modifierHeld() const { return !heldModifiers_.isEmpty(); }
     // The program lost the keyboard: a modifier let go elsewhere sends it no release.
     void forgetHeldModifiers() { heldModifiers_.clear(); }
 

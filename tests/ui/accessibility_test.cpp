@@ -410,13 +410,18 @@ TEST(ScreenReaderKeys, AReleaseWithoutItsPressIsTheReadersOnlyWhenItCanBeItsComm
         EXPECT_EQ(ReleaseMayFollowGrabbedPress(release, c.modifierHeld), c.readers) << c.what;
     }
 
-    // Whether the modifier is held is the server's word where it can tell.
+    // The modifier counts as held from its press until its release reaches the program,
+    // even when the server already has it up (Insert+1 let go together: the 1's release
+    // is read after the server saw Insert go up); a release a grab took is forgotten at
+    // the next press, where the server is asked.
     QSet<quint32> down{66};
     ScreenReaderChords chords([&down](quint32 keycode) { return std::optional<bool>(down.contains(keycode)); });
     EXPECT_FALSE(chords.modifierHeld());
     chords.pressedUnderModifier(QKeyEvent(QEvent::KeyPress, Qt::Key_CapsLock, none, 66, 0, 0, QString()));
     EXPECT_TRUE(chords.modifierHeld());
-    down.clear();  // a grab took its release
+    down.clear();  // let go at the server, its release not read yet or taken by a grab
+    EXPECT_TRUE(chords.modifierHeld());
+    EXPECT_FALSE(chords.pressedUnderModifier(QKeyEvent(QEvent::KeyPress, Qt::Key_2, none, 11, 0x32, 0, QString())));
     EXPECT_FALSE(chords.modifierHeld());
 }
 
