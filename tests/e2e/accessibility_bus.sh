@@ -27,7 +27,14 @@ start_accessibility_bus() {
         3>"$e2e_tmp/dbus.pid") || fail "no session bus"
     e2e_dbus_pid=$(cat "$e2e_tmp/dbus.pid")
     export DBUS_SESSION_BUS_ADDRESS=$address
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >"$e2e_tmp/at-spi.log" 2>&1 &
+    # The launcher puts the bus's socket at a fixed place in the user's runtime folder
+    # (at-spi/bus_<display>, or with no X display, as on Wayland, at-spi/bus): two tests
+    # at once would share it, and the first to end would take the other's bus away (seen
+    # on Debian 13), as a test could the user's own. So each test's launcher has a
+    # runtime folder of its own.
+    mkdir -m 700 "$e2e_tmp/a11y-runtime"
+    XDG_RUNTIME_DIR=$e2e_tmp/a11y-runtime /usr/libexec/at-spi-bus-launcher --launch-immediately \
+        >"$e2e_tmp/at-spi.log" 2>&1 &
     e2e_a11y_pids+=($!)
     e2e_heard=$e2e_tmp/heard.log
     /usr/bin/python3 "$e2e_a11y_dir/atspi.py" listen >"$e2e_heard" 2>&1 &
