@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -102,6 +103,13 @@ bool keypadKeyWithoutNumLock(const QKeyEvent& key) {
                                     : key.modifiers().testFlag(Qt::KeypadModifier);
     return keypad && (modifiersOf(key) & kAtspiNumLock) == 0;
 }
+
+// On X11 a screen reader grabs its commands at the server, and Orca 48 its modifier key
+// too, so the program may see neither the modifier nor the key, only the key's release
+// (Insert+1). And there a keyboard never arrives with its first key already down, as a
+// Wayland keyboard that comes for one key does. So on X11 every release whose press the
+// program did not see is left to the screen reader.
+bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 bool isKeyEvent(const QEvent* event) {
     return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
@@ -227,7 +235,7 @@ bool ScreenReaderKeyQueue::take(QObject* receiver, QEvent* event) {
     if (key.type() == QEvent::KeyPress)
         pressedKeys_.insert(code);
     else if (!pressedKeys_.remove(code))
-        pressUnseen = ReleaseMayFollowGrabbedPress(key, chords_.modifierHeld());
+        pressUnseen = onX11() || ReleaseMayFollowGrabbedPress(key, chords_.modifierHeld());
     const bool chord = chords_.pressedUnderModifier(key);
     queue_.push_back({serial, receiver, copyOf(key), Verdict::Pending, pressUnseen, chord});
     event->accept();

@@ -25,9 +25,11 @@
 // had the keyboard: a key held while the window gets the focus, or on Wayland the key
 // of a keyboard that appeared just then (a virtual keyboard that comes for one key,
 // as wtype does, often arrives after its first press went out to no one). Without a
-// screen reader, the calculator acts on those releases. So only a release that can
-// be one of the screen reader's commands is dropped: while its modifier is held, or a
-// keypad key with Num Lock off, which Orca takes as its review commands.
+// screen reader, the calculator acts on those releases. So on Wayland only a release
+// that can be one of the screen reader's commands is dropped: while its modifier is
+// held, or a keypad key with Num Lock off, which Orca takes as its review commands. On
+// X11, where Orca 48 grabs its modifier key as well, so that the program cannot tell,
+// and where no keyboard arrives with a key down, every such release is dropped.
 //
 // Late verdicts. The accessibility registry, which passes the question on, waits 3 s for
 // the screen reader and then answers "not taken" on its behalf (Orca 43 answers only
