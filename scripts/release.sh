@@ -110,7 +110,7 @@ cleanup() {
 trap cleanup EXIT
 
 # --- the signing key ---------------------------------------------------------------------
-# Fingerprint of the one key that SPEC names, with a secret part.
+# Fingerprint of the one key, with a secret part, that the given key name or ID names.
 secret_key() {
   local fprs
   fprs=$(gpg --batch --with-colons --list-secret-keys -- "$1" 2>/dev/null | awk -F: '$1 == "sec" { want = 1 } $1 == "fpr" && want { print $10; want = 0 }')

@@ -124,21 +124,8 @@ e2e_windows() {
         jq -r '.. | objects | select(.pid? != null and .visible == true) | "\(.id)\t\(.focused)\t\(.name)"'
 }
 
-e2e_find_window() {
-    local id focused title
-    while IFS=$'\t' read -r id focused title; do
-        [[ $title =~ $1 ]] && { printf '%s\n' "$id"; return 0; }
-    done < <(e2e_windows)
-    return 1
-}
-
-e2e_focused_window() {
-    local id focused title
-    while IFS=$'\t' read -r id focused title; do
-        [[ $focused == true ]] && { printf '%s\n' "$id"; return 0; }
-    done < <(e2e_windows)
-    return 1
-}
+e2e_find_window() { e2e_listed_window_titled "$1"; }
+e2e_focused_window() { e2e_listed_window_focused; }
 
 e2e_focus_window() {
     swaymsg -s "$e2e_sway_socket" "[con_id=$1] focus" >/dev/null || fail "sway cannot focus window $1"

@@ -438,3 +438,22 @@ e2e_report() {
     e2e_log "passed; steps:"
     printf '  %s\n' "${e2e_step_times[@]}"
 }
+
+# For backends whose e2e_windows lists the windows as "id<TAB>focused<TAB>title" lines
+# (the compositors): the id of the first window whose title matches a pattern, and of the
+# focused one.
+e2e_listed_window_titled() {
+    local id focused title
+    while IFS=$'\t' read -r id focused title; do
+        [[ $title =~ $1 ]] && { printf '%s\n' "$id"; return 0; }
+    done < <(e2e_windows)
+    return 1
+}
+
+e2e_listed_window_focused() {
+    local id focused title
+    while IFS=$'\t' read -r id focused title; do
+        [[ $focused == true ]] && { printf '%s\n' "$id"; return 0; }
+    done < <(e2e_windows)
+    return 1
+}

@@ -149,21 +149,8 @@ e2e_windows() {
     gnome windows && jq -r '.[] | "\(.[0])\t\(.[1])\t\(.[2])"' <<<"$REPLY"
 }
 
-e2e_find_window() {
-    local id focused title
-    while IFS=$'\t' read -r id focused title; do
-        [[ $title =~ $1 ]] && { printf '%s\n' "$id"; return 0; }
-    done < <(e2e_windows)
-    return 1
-}
-
-e2e_focused_window() {
-    local id focused title
-    while IFS=$'\t' read -r id focused title; do
-        [[ $focused == true ]] && { printf '%s\n' "$id"; return 0; }
-    done < <(e2e_windows)
-    return 1
-}
+e2e_find_window() { e2e_listed_window_titled "$1"; }
+e2e_focused_window() { e2e_listed_window_focused; }
 
 e2e_focus_window() { fail "e2e_focus_window: not in the GNOME back end"; }
 
