@@ -16,6 +16,7 @@ e2e_sway_socket=""
 e2e_vk_pid=""
 e2e_vk_in=""
 e2e_vk_out=""
+e2e_seat_keyboard_comes_and_goes=""  # set by unplug_keyboard
 
 e2e_backend_require_tools() { e2e_require sway swaymsg wl-copy wl-paste wtype jq setpriv; }
 
@@ -68,6 +69,17 @@ e2e_backend_finish() {
 unplug_keyboard() {
     step "unplug the test's keyboard"
     e2e_vk_quit
+    e2e_seat_keyboard_comes_and_goes=1
+}
+
+# When the seat's only keyboard goes away, sway 1.12 (Debian unstable) sends the focused
+# window wl_keyboard.leave twice before it takes the keyboard away
+# (WAYLAND_DEBUG=client: "leave(16, wl_surface#28)", "leave(17, wl_surface#28)",
+# "capabilities(0)"); Qt 6.11 ignores the second and warns about it. The compositor's
+# doing, and harmless: the keys still arrive as typed, which the scenario checks.
+e2e_set_aside_compositor_warnings() {
+    [[ -n $e2e_seat_keyboard_comes_and_goes && -s $e2e_app_log ]] || return 0
+    sed -i '/^qt\.qpa\.wayland: Ignoring unexpected wl_keyboard\.leave event\. wl_surface argument does not match the current focus This is most likely a compositor bug$/d' "$e2e_app_log"
 }
 
 e2e_vk_quit() {

@@ -113,6 +113,7 @@ type_keys() {
 }
 # The X server keeps its keyboard whatever else types.
 unplug_keyboard() { :; }
+e2e_set_aside_compositor_warnings() { :; }
 type_text() {
     local i chars=()
     for ((i = 0; i < ${#1}; i++)); do chars+=("${1:i:1}"); done

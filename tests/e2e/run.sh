@@ -35,6 +35,7 @@ e2e_start
 "scenario_$e2e_scenario"
 step "program output"
 e2e_set_aside_bridge_warnings
+e2e_set_aside_compositor_warnings
 e2e_set_aside_command_log
 expect_quiet_log
 e2e_backend_finish
