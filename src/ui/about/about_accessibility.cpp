@@ -50,7 +50,8 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
 
-QAccessibleInterface* presentedLabelFactory(const QString&, QObject* object) {
+// The interface of a widget that present() marked; a label's is named by its text.
+QAccessibleInterface* presentedWidgetFactory(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
     const QVariant role = widget->property(kPresentedRole);
@@ -62,7 +63,7 @@ QAccessibleInterface* presentedLabelFactory(const QString&, QObject* object) {
 
 void present(QWidget* widget, QAccessible::Role role) {
     static const bool installed = [] {
-        QAccessible::installFactory(presentedLabelFactory);
+        QAccessible::installFactory(presentedWidgetFactory);
         return true;
     }();
     (void)installed;
@@ -70,13 +71,9 @@ void present(QWidget* widget, QAccessible::Role role) {
     renewAccessibleInterface(widget, role);
 }
 
-}  // namespace
-
-void presentAsLink(QLabel* label) { present(label, QAccessible::Link); }
-
-void presentAsParagraph(QLabel* label) { present(label, QAccessible::Paragraph); }
-
-QString describeByLabels(const QList<QLabel*>& labels) {
+// The texts of the given labels in reading order (top to bottom, left to right), one
+// line of the window a sentence.
+QString textsInReadingOrder(const QList<QLabel*>& labels) {
     QList<QLabel*> ordered = labels;
     std::stable_sort(ordered.begin(), ordered.end(), [](const QLabel* a, const QLabel* b) {
         return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
@@ -93,8 +90,14 @@ QString describeByLabels(const QList<QLabel*>& labels) {
     return lines.join(QStringLiteral(". "));
 }
 
+}  // namespace
+
+void presentAsLink(QLabel* label) { present(label, QAccessible::Link); }
+
+void presentAsParagraph(QLabel* label) { present(label, QAccessible::Paragraph); }
+
 void presentAsTextOf(QWidget* box, const QList<QLabel*>& labels) {
-    box->setAccessibleName(describeByLabels(labels));
+    box->setAccessibleName(textsInReadingOrder(labels));
     present(box, QAccessible::StaticText);
 }
 

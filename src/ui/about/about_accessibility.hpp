@@ -24,12 +24,9 @@ void presentAsLink(QLabel* label);
 // Marks a label of the About window as a paragraph of its text.
 void presentAsParagraph(QLabel* label);
 
-// The texts of the given labels in reading order (top to bottom, left to right), one
-// line of the window a sentence.
-QString describeByLabels(const QList<QLabel*>& labels);
-
-// Marks `box`, which holds the given labels, as the label that says them all
-// (describeByLabels).
+// Marks `box`, which holds the given labels, as the label that says them all: their
+// texts in reading order (top to bottom, left to right), one line of the window a
+// sentence.
 void presentAsTextOf(QWidget* box, const QList<QLabel*>& labels);
 
 }  // namespace numeon

@@ -11,12 +11,12 @@ gnome_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 gnome_shell_pid=""
 gnome_helper_pid=""
 gnome_in=""
+gnome_out=""
+e2e_virtual_keyboard=""  # set by run.sh; only its list of keys is used
 # GNOME Shell took 20 s to start on two loaded cores.
 readonly GNOME_START_TIMEOUT=90
 # The shell extension that closes windows for the tests (extension/).
 readonly gnome_extension=numeon-e2e@numeon.example.org
-gnome_out=""
-e2e_virtual_keyboard=""  # set by run.sh; only its list of keys is used
 
 e2e_backend_require_tools() { e2e_require gnome-shell gsettings jq /usr/bin/python3; }
 
