@@ -2,7 +2,7 @@
 # Sets up what is missing, builds with warnings as errors and runs every test through
 # CTest: the whole program in build/, and once more under AddressSanitizer (leak checks
 # on) and UndefinedBehaviorSanitizer in build-sanitize/ (unit, widget and end-to-end
-# tests; see README.md); then the fuzzers, built with clang in build-fuzz/, each over
+# tests; see docs/testing.md); then the fuzzers, built with clang in build-fuzz/, each over
 # its seed corpus and for a few seconds more.
 #
 # NUMEON_SKIP_SANITIZED=1 leaves out the sanitized build and run, NUMEON_SKIP_FUZZERS=1

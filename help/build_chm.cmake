@@ -1,6 +1,8 @@
 # Compiles the help project into NUMEON.CHM; run as
 #   cmake -DSOURCE_DIR=... -DSTAGE_DIR=... -DOUTPUT=... -DCHMCMD=... -DICONV=... -DSTAMP=...
-#         "-DFILES=numeon.hhp;index.html;..." -P build_chm.cmake
+#         -DVERSION=... "-DFILES=numeon.hhp;index.html;..." -P build_chm.cmake
+#
+# @NUMEON_VERSION@ in a page becomes VERSION, the newest entry of debian/changelog.
 #
 # The sources are UTF-8, but CHM viewers decode the table of contents, the index and the
 # topic titles in the code page of the help file's language (Windows-1251 for 0x419), so
@@ -14,7 +16,7 @@
 # whenever, wherever and in whatever time zone they are built. Without it the file keeps
 # the compiler's own times.
 
-foreach(var SOURCE_DIR STAGE_DIR OUTPUT CHMCMD ICONV STAMP FILES)
+foreach(var SOURCE_DIR STAGE_DIR OUTPUT CHMCMD ICONV STAMP VERSION FILES)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "build_chm.cmake: ${var} is not set")
   endif()
@@ -34,6 +36,7 @@ foreach(name IN LISTS FILES)
       message(FATAL_ERROR "help/${name}: no '${utf8_declaration}' declaration to recode")
     endif()
     string(REPLACE "${utf8_declaration}" "${cp1251_declaration}" text "${text}")
+    string(REPLACE "@NUMEON_VERSION@" "${VERSION}" text "${text}")
   endif()
   file(WRITE "${STAGE_DIR}/${name}.utf8" "${text}")
   execute_process(COMMAND "${ICONV}" -f UTF-8 -t WINDOWS-1251 "${STAGE_DIR}/${name}.utf8"

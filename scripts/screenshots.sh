@@ -15,6 +15,9 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$0: $tool is needed" >&2; exit 1; }
 done
 mkdir -p "$out"
+# The main window's title names the version of the newest entry of debian/changelog.
+version=$(sed -n '1s/^numeon (\([^)]*\)).*/\1/p' "$(dirname "$0")/../debian/changelog")
+main_title="^Numeon $(sed 's/[.+]/\\&/g' <<<"$version")\$"
 
 tmp=$(mktemp -d)
 xvfb_pid=""
@@ -55,7 +58,7 @@ shot() {
   env -i HOME="$tmp" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" LANG=ru_RU.UTF-8 \
     XDG_RUNTIME_DIR="$tmp/runtime" "$@" "$binary" </dev/null >"$tmp/log" 2>&1 &
   app_pid=$!
-  main=$(wait_window '^Numeon 1\.1$')
+  main=$(wait_window "$main_title")
   xdotool mousemove 0 0
   xdotool windowfocus --sync "$main"
   sleep 0.5  # the first paint, and the About window built after it

@@ -1,10 +1,12 @@
 #include "app/numeon_application.hpp"
 
+#include "ui/shared/version.hpp"
+
 namespace numeon {
 
 NumeonApplication::NumeonApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(kApplicationTitle);
-    setApplicationVersion("1.1");
+    setApplicationVersion(QString::fromUtf8(programVersion()));
 }
 
 bool NumeonApplication::notify(QObject* receiver, QEvent* event) {

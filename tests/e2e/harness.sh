@@ -26,6 +26,10 @@
 #   e2e_describe_windows     for failure reports
 
 e2e_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The version the program names, that of the newest entry of debian/changelog, and the
+# main window's title as a pattern.
+e2e_version=$(sed -n '1s/^numeon (\([^)]*\)).*/\1/p' "$e2e_dir/../../debian/changelog")
+e2e_title_pattern="^Numeon $(sed 's/[.+]/\\&/g' <<<"$e2e_version")\$"
 e2e_binary=""
 e2e_backend=""
 e2e_tmp=""
@@ -258,7 +262,7 @@ EOF
         "$dir/numeon" </dev/null >"$e2e_app_log" 2>&1 &
     e2e_app_pid=$!
     local wid
-    wid=$(wait_window '^Numeon 1\.1$' "$E2E_START_TIMEOUT") ||
+    wid=$(wait_window "$e2e_title_pattern" "$E2E_START_TIMEOUT") ||
         fail "the main window did not appear in $E2E_START_TIMEOUT s; $(e2e_app_processor_time)"
     main_window=$wid
     if [[ $own_focus == yes ]]; then

@@ -12,7 +12,7 @@ src=$2
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-for tool in enum_chmLib extract_chmLib iconv od; do
+for tool in enum_chmLib extract_chmLib iconv od dpkg-parsechangelog; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/bootstrap.sh installs it)" >&2; exit 1; }
 done
 
@@ -45,13 +45,16 @@ extract_chmLib "$chm" "$tmp/x" >/dev/null || { echo "FAIL: extract_chmLib cannot
 
 # The build recodes the UTF-8 sources into Windows-1251, the code page of Russian help
 # files, and changes their charset declaration to say so. Recoded back, each stored file
-# must equal its source byte for byte: no letter lost or mangled on the way.
+# must equal its source byte for byte, but for the version that the build writes in from
+# the newest entry of debian/changelog: no letter lost or mangled on the way.
+version=$(dpkg-parsechangelog -l "$src/../debian/changelog" -S Version) ||
+  { echo "FAIL: cannot read the version of debian/changelog" >&2; exit 1; }
 for name in "${expected[@]}"; do
   [[ -f $tmp/x/$name ]] || continue
   case $name in
     *.html | *.hhc | *.hhk)
       if ! iconv -f WINDOWS-1251 -t UTF-8 "$tmp/x/$name" 2>/dev/null | sed 's/charset=windows-1251/charset=utf-8/' |
-          cmp -s - "$src/$name"; then
+          cmp -s - <(sed "s/@NUMEON_VERSION@/$version/g" "$src/$name"); then
         fail "$name inside the CHM is not the Windows-1251 form of help/$name"
       fi
       ;;

@@ -176,7 +176,7 @@ FAKE
   env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb PATH="$tmp/fakebin:$PATH" \
     "$root/usr/bin/numeon" </dev/null >"$tmp/app.log" 2>&1 &
   app_pid=$!
-  wid=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name '^Numeon 1\.1$' 2>/dev/null | head -n1)
+  wid=$(DISPLAY=$display timeout 60 xdotool search --sync --onlyvisible --name "^Numeon $(field Version | sed 's/[.+]/\\&/g')\$" 2>/dev/null | head -n1)
   [[ -n $wid ]] || die "the unpacked program showed no window:"$'\n'"$(cat "$tmp/app.log")"
   DISPLAY=$display xdotool windowfocus --sync "$wid" key F1
   for _ in $(seq 300); do

@@ -1,6 +1,8 @@
 #include "ui/about/aboutfrm.hpp"
 #include "ui/shared/resources.hpp"
 
+#include "changelog_version.hpp"
+
 #include <QAccessible>
 #include <QFontInfo>
 #include <QFrame>
@@ -117,7 +119,7 @@ TEST_F(AboutBoxTest, ComponentsStandWhereTheLayoutPutsThem) {
     };
     const LabelCase cases[] = {
         {"ProductName", {118, 4}, "Numeon", 16, true, false, "Liberation Mono", kNavy},
-        {"Version", {121, 23}, "Версия 1.1", 11, false, false, "Liberation Sans", {}},
+        {"Version", {121, 23}, QStringLiteral("Версия ") + projectVersion(), 11, false, false, "Liberation Sans", {}},
         {"Copyright", {36, 75}, "© 2026", 11, false, false, "Liberation Sans", {}},
         {"Comments", {97, 39}, "Простой удобный\r\nкалькулятор", 11, true, true,
          "Liberation Sans", {}},
@@ -365,8 +367,9 @@ TEST_F(AboutBoxTest, AssistiveTechnologiesGetLinksAndAllTexts) {
     ASSERT_NE(texts, nullptr);
     EXPECT_EQ(texts->role(), QAccessible::StaticText);
     EXPECT_EQ(texts->text(QAccessible::Name),
-              QString::fromUtf8("Numeon. Версия 1.1. Простой удобный калькулятор. © 2026 Авторы Numeon. "
-                                "E-mail: " NUMEON_MAKER_EMAIL ". " NUMEON_MAKER_SITE));
+              QString::fromUtf8("Numeon. Версия ") + projectVersion() +
+                  QString::fromUtf8(". Простой удобный калькулятор. © 2026 Авторы Numeon. "
+                                    "E-mail: " NUMEON_MAKER_EMAIL ". " NUMEON_MAKER_SITE));
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description).isEmpty());
 }
 

@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 
 #include "calc_window_fixture.hpp"
+#include "changelog_version.hpp"
 #include "ui/calc/control_table.hpp"
 
 namespace numeon::test {
@@ -51,7 +52,8 @@ void expectCaptionFits(const QWidget* w, const QString& caption) {
 }
 
 TEST_F(CalcWindowTest, FrameIsFixedWithMenuPanelAndStatusBar) {
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Numeon 1.1"));
+    ASSERT_FALSE(projectVersion().isEmpty());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Numeon ") + projectVersion());
     const int menuHeight = window.menuBar()->height();
     EXPECT_GT(menuHeight, 0);
     EXPECT_EQ(window.menuBar()->geometry(), QRect(0, 0, 316, menuHeight));

@@ -3,7 +3,7 @@
 //
 // A screen reader announces a dialog with its title and its descriptive texts: the
 // labels in it that have three words or more, or the dialog's description. It passes
-// over short labels ("Версия 1.1", "© 2026") and reads no links; and some read a
+// over short labels ("Версия …", "© 2026") and reads no links; and some read a
 // dialog's description twice (Orca 48 gives it as the dialog's text and again as its
 // description). So the window has no description; the box that holds its texts is, to
 // assistive technologies, one label named by all of them in reading order, which both

@@ -6,6 +6,7 @@
 #include "ui/shared/layout_colours.hpp"
 #include "ui/shared/placement.hpp"
 #include "ui/shared/resources.hpp"
+#include "ui/shared/version.hpp"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <string>
 #include <utility>
 
 
@@ -117,10 +119,11 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     // In creation order; positions are relative to Panel1. Every label then takes the
     // size of its text, keeping its left and top edges.
+    static const std::string kVersionText = std::string("Версия ") + programVersion();
     static const LabelRow kLabels[] = {
         {&TAboutBox::ProductName, "ProductName", 118, 4, "Numeon", kFaceLucidaConsole, 16,
          true, false, Ink::Navy, Qt::AlignLeft, 0, false},
-        {&TAboutBox::Version, "Version", 121, 23, "Версия 1.1", nullptr, 0, false, false,
+        {&TAboutBox::Version, "Version", 121, 23, kVersionText.c_str(), nullptr, 0, false, false,
          Ink::WindowText, Qt::AlignLeft, 0, false},
         {&TAboutBox::Copyright, "Copyright", 36, 75, "© 2026", nullptr, 0, false, false,
          Ink::WindowText, Qt::AlignLeft, 0, false},

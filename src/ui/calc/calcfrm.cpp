@@ -29,6 +29,7 @@
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/layout_colours.hpp"
 #include "ui/shared/placement.hpp"
+#include "ui/shared/version.hpp"
 #include "ui/calc/control_table.hpp"
 #include "ui/calc/etched_group_box.hpp"
 #include "ui/calc/key_map.hpp"
@@ -70,7 +71,7 @@ void fitIndicator(QLabel* label) {
 TfmCalc::TfmCalc(QWidget* parent) : QMainWindow(parent), calc_(*this) {
     installFontSubstitutions();
     setObjectName("fmCalc");
-    setWindowTitle("Numeon 1.1");
+    setWindowTitle(QStringLiteral("Numeon ") + QString::fromUtf8(programVersion()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(pixelFont(kFaceMsSansSerif, 11));

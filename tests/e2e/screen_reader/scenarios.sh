@@ -93,7 +93,7 @@ scenario_about() {
     wait_dialog '^О программе Numeon$'
     release F1 ctrl
     local text
-    for text in "О программе Numeon" "Версия 1.1" "Простой удобный калькулятор" "© 2026 Авторы Numeon" "E-mail: "; do
+    for text in "О программе Numeon" "Версия $e2e_version" "Простой удобный калькулятор" "© 2026 Авторы Numeon" "E-mail: "; do
         expect_spoken_part "$text"
     done
     step "the links"
@@ -108,7 +108,7 @@ scenario_about() {
     step "each text said once"
     local said count
     said=$(spoken_since_mark)
-    for text in "О программе Numeon" "Версия 1.1" "Простой удобный калькулятор" "© 2026 Авторы Numeon" "$email" "$site"; do
+    for text in "О программе Numeon" "Версия $e2e_version" "Простой удобный калькулятор" "© 2026 Авторы Numeon" "$email" "$site"; do
         count=$(grep -oF -- "$text" <<<"$said" | wc -l)
         ((count == 1)) || fail "Orca said '$text' $count times: $(paste -sd '|' <<<"$said")"
     done
