@@ -331,6 +331,11 @@ scenario_main_row_and_layout() {
     expect_display "1234567890"
     keys shift+equal 1 equal
     expect_display "1234567891"
+    step "AZERTY: AltGr+9 types ^, the power"
+    keys Escape 2
+    chord Alt_R 9
+    keys 3 equal
+    expect_display "8"
 }
 
 # A keyboard that brings its own keymap (on-screen keyboards, wtype): what it types
