@@ -65,8 +65,8 @@ scenario_switches() {
     expect_spoken "Обратные функции выключены"
 }
 
-# The brackets have no key: a screen reader's user presses them through their
-# accessibility action, and hears how many brackets are open.
+# The bracket buttons pressed through their accessibility action, as a screen reader's
+# user can press any button, say how many brackets are open.
 scenario_brackets() {
     start_app
     mark_speech
