@@ -32,8 +32,9 @@ inline constexpr int TypedDecimal = 0x108;
 //   letters only D, E, I and P act;
 // - keys whose meaning no layout changes (Enter, Esc, F1..F8, ...) by the toolkit key;
 // - any other main-row digit or D/E/I/P key by its physical position (nativeScanCode,
-//   the xkb keycode on both platforms), so Shift+8, Caps Lock, AZERTY and the Russian
-//   layout change nothing.
+//   the xkb keycode on both platforms), so Shift, Caps Lock, AZERTY and the Russian
+//   layout leave such a key what it is (KeyOf asks TypedKeyOf first, for the keys that
+//   type an operator).
 int VirtualKeyOf(const QKeyEvent& event);
 
 // The code of a key that types one of + - * / × ÷ = ^ ( ) . , with the modifiers held
