@@ -1,5 +1,5 @@
 # Wayland back end of the end-to-end harness: a headless sway, keys through a virtual
-# keyboard that uploads the standard pc105 keymap (us,ru) and sends keycodes
+# keyboard that uploads the standard pc105 keymap (us,ru,fr) and sends keycodes
 # (wayland/virtual_keyboard.cpp), windows and focus from sway's tree, the clipboard
 # through wl-clipboard.
 #
@@ -37,7 +37,7 @@ e2e_backend_start() {
     export WAYLAND_DISPLAY
 
     mkfifo "$e2e_tmp/vk.in" "$e2e_tmp/vk.out" || fail "mkfifo failed"
-    "$e2e_virtual_keyboard" us,ru <"$e2e_tmp/vk.in" >"$e2e_tmp/vk.out" 2>"$e2e_tmp/vk.log" &
+    "$e2e_virtual_keyboard" us,ru,fr <"$e2e_tmp/vk.in" >"$e2e_tmp/vk.out" 2>"$e2e_tmp/vk.log" &
     e2e_vk_pid=$!
     exec {e2e_vk_in}>"$e2e_tmp/vk.in" {e2e_vk_out}<"$e2e_tmp/vk.out"
     local reply
@@ -115,11 +115,12 @@ e2e_key_up() { e2e_vk up "$1"; }
 
 set_numlock() { e2e_vk numlock "$1"; }
 
-# The keymap holds us and ru; switching layouts keeps Num Lock, as desktops do.
+# The keymap holds us, ru and fr; switching layouts keeps Num Lock, as desktops do.
 set_layout() {
     case $1 in
     us) e2e_vk group 0 ;;
     ru) e2e_vk group 1 ;;
+    fr) e2e_vk group 2 ;;
     *) fail "no layout $1 in the virtual keyboard's keymap" ;;
     esac
 }

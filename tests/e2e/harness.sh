@@ -12,7 +12,7 @@
 #   e2e_backend_finish       once the scenario passed: its helpers ended cleanly
 #   e2e_read_keymap          fills e2e_keycode[name] = keycode
 #   e2e_key_down K, e2e_key_up K
-#   set_numlock on|off, set_layout us|ru
+#   set_numlock on|off, set_layout us|ru|fr
 #   e2e_app_environment      fills e2e_app_env with the display variables of the program
 #   e2e_after_start          what the desktop does once the main window is shown
 #   e2e_find_window PATTERN  the id of a visible window whose title matches

@@ -273,15 +273,41 @@ scenario_about_window() {
     expect_display "3"
 }
 
-# Main-row keys go by the physical key: Shift and the layout change nothing, and the
-# main-row operators do nothing. Sin 90 tells the angle unit: 1 in degrees,
-# 0,893996663600558 in radians.
+# A main-row key acts as the character it types in the active layout, with the
+# modifiers held at its press; a digit key without Shift stays its digit on every
+# layout; D, E, I, P go by the physical key. Sin 90 tells the angle unit: 1 in
+# degrees, 0,893996663600558 in radians.
 scenario_main_row_and_layout() {
     start_app
-    step "Shift+8, main-row - and ="
-    chord shift 8
-    keys minus 3 equal
-    expect_display "83"
+    step "2+3*4= on the main row"
+    keys 2 shift+equal 3 shift+8 4 equal
+    expect_display "14"
+    step "2*(3+4): the bracket gives 7, = gives 14"
+    keys Escape 2 shift+8 shift+9 3 shift+equal 4 shift+0
+    expect_display "7"
+    keys equal
+    expect_display "14"
+    step "6, Shift+8 with Shift let go first, 7 - 2 ="
+    keys Escape 6
+    press shift 8
+    release shift 8
+    keys 7 minus 2 equal
+    expect_display "40"
+    step "Shift+3 (#) is 3, 5.2 and 5,2"
+    keys Escape shift+3
+    expect_display "3"
+    keys Escape 5 period 2
+    expect_display "5,2"
+    keys Escape 5 comma 2
+    expect_display "5,2"
+    step "Russian layout: . and , on the / key, / on Shift+\\"
+    set_layout ru
+    keys Escape 5 slash 2
+    expect_display "5,2"
+    keys Escape 5 shift+slash 2
+    expect_display "5,2"
+    keys Escape 9 shift+backslash 4 equal
+    expect_display "2,25"
     step "Russian layout: Sin 90 in degrees"
     set_layout ru
     keys Escape KP_9 KP_0 F2
@@ -299,6 +325,17 @@ scenario_main_row_and_layout() {
     expect_display "1,5"
     keys e
     expect_display "2,71828182845905"
+    step "AZERTY: the unshifted top row enters digits, Shift+= adds"
+    set_layout fr
+    keys Escape 1 2 3 4 5 6 7 8 9 0
+    expect_display "1234567890"
+    keys shift+equal 1 equal
+    expect_display "1234567891"
+    step "AZERTY: AltGr+9 types ^, the power"
+    keys Escape 2
+    chord Alt_R 9
+    keys 3 equal
+    expect_display "8"
 }
 
 # A keyboard that brings its own keymap (on-screen keyboards, wtype): what it types
@@ -353,7 +390,8 @@ scenario_own_keymap_accessible() {
 }
 
 # What assistive technologies are told, over the accessibility bus: the focus rests on
-# "Результат", the display's stand-in, and each command announces what it changed.
+# "Результат", the display's stand-in, and each command announces what it changed,
+# the count of open brackets among it.
 scenario_accessibility_bus() {
     start_accessibility_bus
     start_app
@@ -366,6 +404,13 @@ scenario_accessibility_bus() {
     expect_heard "said|Обратные функции включены"
     keys d
     expect_heard "said|Единица углов: радианы"
+    step "2*(3+5)= on the main row: the brackets are counted"
+    keys Escape 2 shift+8 shift+9
+    expect_heard "said|0. Открытых скобок: 1"
+    keys 3 shift+equal 5 shift+0
+    expect_heard "said|8. Открытых скобок: 0"
+    keys equal
+    expect_heard "said|16"
 }
 
 # Started and closed through the desktop (the close of the window manager or the

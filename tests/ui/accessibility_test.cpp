@@ -265,6 +265,13 @@ TEST(ScreenReaderKeys, OnlyModifierKeysAndKeypadKeysWithoutNumLockMayBeCommands)
         {"KP_Enter let go, Num Lock off", release, Qt::Key_Enter, keypad, 104, 0xff8d, 0, false},
         {"keypad + without native data", press, Qt::Key_Plus, keypad, 0, 0, 0, true},
         {"main-row 3 without native data", press, Qt::Key_3, none, 0, 0, 0, false},
+        // Main-row keys that type an operator, a bracket or a decimal mark are typed
+        // like digits, with or without Num Lock.
+        {"Shift+8 (*)", press, Qt::Key_Asterisk, Qt::ShiftModifier, 17, 0x2a, kShift | kNumLock, false},
+        {"Shift+9 ((), Num Lock off", press, Qt::Key_ParenLeft, Qt::ShiftModifier, 18, 0x28, kShift, false},
+        {"main-row =", press, Qt::Key_Equal, none, 21, 0x3d, kNumLock, false},
+        {"main-row -, Num Lock off", press, Qt::Key_Minus, none, 20, 0x2d, 0, false},
+        {"main-row . under the Russian layout", press, Qt::Key_Period, none, 61, 0x2e, kNumLock, false},
     };
     for (const Case& c : cases) {
         const QKeyEvent event(c.type, c.key, c.modifiers, c.keycode, c.keysym, c.nativeModifiers, QString());

@@ -8,6 +8,10 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "calc_window_fixture.hpp"
 #include "ui/about/aboutfrm.hpp"
 #include "ui/calc/key_map.hpp"
@@ -104,6 +108,183 @@ TEST(VirtualKeyOf, TranslatesTheKeysThePlatformsSend) {
     }
 }
 
+// A key of a layout as the X11 and Wayland plugins report it: Qt's key, the modifiers,
+// the xkb keycode, the key symbol and the text (xkbcommon's for the evdev rules, pc105).
+struct LayoutKey {
+    int qtKey;
+    Qt::KeyboardModifiers modifiers;
+    quint32 scanCode, keysym;
+    const char16_t* text;
+    bool altGr = false;  // AltGr (Mod5) held: the X state has it, Qt's modifiers do not
+};
+
+QKeyEvent layoutKeyEvent(QEvent::Type type, const LayoutKey& k, bool autoRepeat = false) {
+    constexpr quint32 kShift = 0x1, kControl = 0x4, kAlt = 0x8, kNumLock = 0x10, kAltGr = 0x80;
+    quint32 state = kNumLock | (k.altGr ? kAltGr : 0);
+    if (k.modifiers & Qt::ShiftModifier) state |= kShift;
+    if (k.modifiers & Qt::ControlModifier) state |= kControl;
+    if (k.modifiers & Qt::AltModifier) state |= kAlt;
+    return QKeyEvent(type, k.qtKey, k.modifiers, k.scanCode, k.keysym, state, QString::fromUtf16(k.text), autoRepeat);
+}
+
+void sendLayoutKey(QWidget* target, QEvent::Type type, const LayoutKey& k, bool autoRepeat = false) {
+    QKeyEvent event = layoutKeyEvent(type, k, autoRepeat);
+    QApplication::sendEvent(target, &event);
+}
+
+// What the map runs for a code: "digit N", the control or menu item, or "nothing".
+std::string commandOf(int key) {
+    const KeyRow* row = FindKeyRow(key);
+    if (!row) return "nothing";
+    if (row->action == KeyAction::Digit) return "digit " + std::to_string(key - row->digitBase);
+    return std::string(row->target);
+}
+
+constexpr Qt::KeyboardModifiers kShiftHeld = Qt::ShiftModifier;
+
+// The layout table: each key pressed and released, and the command its release runs.
+TEST(KeyMeanings, EachLayoutTypesTheCharactersItsKeysShow) {
+    constexpr Qt::KeyboardModifiers none = Qt::NoModifier, shift = kShiftHeld;
+    struct Case {
+        const char* layout;
+        const char* types;
+        LayoutKey key;
+        const char* command;
+    };
+    const Case cases[] = {
+        {"us", "2", {Qt::Key_2, none, 11, 0x32, u"2"}, "digit 2"},
+        {"us", "Shift+8: *", {Qt::Key_Asterisk, shift, 17, 0x2a, u"*"}, "btMul"},
+        {"us", "Shift+9: (", {Qt::Key_ParenLeft, shift, 18, 0x28, u"("}, "btLBrac"},
+        {"us", "Shift+0: )", {Qt::Key_ParenRight, shift, 19, 0x29, u")"}, "btRBrac"},
+        {"us", "Shift+6: ^", {Qt::Key_AsciiCircum, shift, 15, 0x5e, u"^"}, "btPow"},
+        {"us", "Shift+3: #", {Qt::Key_NumberSign, shift, 12, 0x23, u"#"}, "digit 3"},
+        {"us", "-", {Qt::Key_Minus, none, 20, 0x2d, u"-"}, "btDec"},
+        {"us", "=", {Qt::Key_Equal, none, 21, 0x3d, u"="}, "btRes"},
+        {"us", "Shift+=: +", {Qt::Key_Plus, shift, 21, 0x2b, u"+"}, "btSum"},
+        {"us", "/", {Qt::Key_Slash, none, 61, 0x2f, u"/"}, "btDiv"},
+        {"us", ".", {Qt::Key_Period, none, 60, 0x2e, u"."}, "btFormer"},
+        {"us", ",", {Qt::Key_Comma, none, 59, 0x2c, u","}, "btFormer"},
+        {"us", "Shift+;: :", {Qt::Key_Colon, shift, 47, 0x3a, u":"}, "nothing"},
+        {"us", "Ctrl+- (as before)", {Qt::Key_Minus, Qt::ControlModifier, 20, 0x2d, u"\x1f"}, "nothing"},
+        {"us", "Alt+Shift+8 (as before)", {Qt::Key_Asterisk, shift | Qt::AltModifier, 17, 0x2a, u"*"}, "digit 8"},
+        {"us", "Ctrl+D (as before)", {Qt::Key_D, Qt::ControlModifier, 40, 0x64, u"\x04"}, "rgDeg"},
+        {"ru", "Shift+8: *", {Qt::Key_Asterisk, shift, 17, 0x2a, u"*"}, "btMul"},
+        {"ru", "Shift+9: (", {Qt::Key_ParenLeft, shift, 18, 0x28, u"("}, "btLBrac"},
+        {"ru", "Shift+0: )", {Qt::Key_ParenRight, shift, 19, 0x29, u")"}, "btRBrac"},
+        {"ru", "Shift+6: :", {Qt::Key_Colon, shift, 15, 0x3a, u":"}, "digit 6"},
+        {"ru", "Shift+3: \u2116", {0x2116, shift, 12, 0x6b0, u"\u2116"}, "digit 3"},
+        {"ru", "Shift+7: ?", {Qt::Key_Question, shift, 16, 0x3f, u"?"}, "digit 7"},
+        {"ru", "-", {Qt::Key_Minus, none, 20, 0x2d, u"-"}, "btDec"},
+        {"ru", "=", {Qt::Key_Equal, none, 21, 0x3d, u"="}, "btRes"},
+        {"ru", "Shift+=: +", {Qt::Key_Plus, shift, 21, 0x2b, u"+"}, "btSum"},
+        {"ru", ". (on the / key)", {Qt::Key_Period, none, 61, 0x2e, u"."}, "btFormer"},
+        {"ru", "Shift+.: ,", {Qt::Key_Comma, shift, 61, 0x2c, u","}, "btFormer"},
+        {"ru", "Shift+\\: /", {Qt::Key_Slash, shift, 51, 0x2f, u"/"}, "btDiv"},
+        {"ru", "\u044e (on the . key)", {0x42e, none, 60, 0x6c0, u"\u044e"}, "nothing"},
+        {"ru", "\u0443 (on the E key)", {0x423, none, 26, 0x6d5, u"\u0443"}, "biE"},
+        {"de", "Shift+8: (", {Qt::Key_ParenLeft, shift, 17, 0x28, u"("}, "btLBrac"},
+        {"de", "Shift+9: )", {Qt::Key_ParenRight, shift, 18, 0x29, u")"}, "btRBrac"},
+        {"de", "Shift+0: =", {Qt::Key_Equal, shift, 19, 0x3d, u"="}, "btRes"},
+        {"de", "Shift+7: /", {Qt::Key_Slash, shift, 16, 0x2f, u"/"}, "btDiv"},
+        {"de", "Shift+6: &", {Qt::Key_Ampersand, shift, 15, 0x26, u"&"}, "digit 6"},
+        {"de", "+", {Qt::Key_Plus, none, 35, 0x2b, u"+"}, "btSum"},
+        {"de", "Shift++: *", {Qt::Key_Asterisk, shift, 35, 0x2a, u"*"}, "btMul"},
+        {"de", "-", {Qt::Key_Minus, none, 61, 0x2d, u"-"}, "btDec"},
+        {"de", ".", {Qt::Key_Period, none, 60, 0x2e, u"."}, "btFormer"},
+        {"de", ",", {Qt::Key_Comma, none, 59, 0x2c, u","}, "btFormer"},
+        {"de", "dead circumflex, alone", {Qt::Key_Dead_Circumflex, none, 49, 0xfe52, u""}, "nothing"},
+        {"de", "\u00df", {0xdf, none, 20, 0xdf, u"\u00df"}, "nothing"},
+        {"fr", "&: 1", {Qt::Key_Ampersand, none, 10, 0x26, u"&"}, "digit 1"},
+        {"fr", "\u00e9: 2", {Qt::Key_Eacute, none, 11, 0xe9, u"\u00e9"}, "digit 2"},
+        {"fr", "(: 5", {Qt::Key_ParenLeft, none, 14, 0x28, u"("}, "digit 5"},
+        {"fr", "-: 6", {Qt::Key_Minus, none, 15, 0x2d, u"-"}, "digit 6"},
+        {"fr", "_: 8", {Qt::Key_Underscore, none, 17, 0x5f, u"_"}, "digit 8"},
+        {"fr", "\u00e0: 0", {Qt::Key_Agrave, none, 19, 0xe0, u"\u00e0"}, "digit 0"},
+        {"fr", "Shift+(: 5", {Qt::Key_5, shift, 14, 0x35, u"5"}, "digit 5"},
+        {"fr", ")", {Qt::Key_ParenRight, none, 20, 0x29, u")"}, "btRBrac"},
+        {"fr", "=", {Qt::Key_Equal, none, 21, 0x3d, u"="}, "btRes"},
+        {"fr", "Shift+=: +", {Qt::Key_Plus, shift, 21, 0x2b, u"+"}, "btSum"},
+        {"fr", "*", {Qt::Key_Asterisk, none, 51, 0x2a, u"*"}, "btMul"},
+        {"fr", "Shift+:: /", {Qt::Key_Slash, shift, 60, 0x2f, u"/"}, "btDiv"},
+        {"fr", "Shift+;: .", {Qt::Key_Period, shift, 59, 0x2e, u"."}, "btFormer"},
+        {"fr", ",", {Qt::Key_Comma, none, 58, 0x2c, u","}, "btFormer"},
+        {"fr", "AltGr+\u00e7: ^", {Qt::Key_AsciiCircum, none, 18, 0x5e, u"^", true}, "btPow"},
+        {"fr", "AltGr+(: [", {Qt::Key_BracketLeft, none, 14, 0x5b, u"[", true}, "digit 5"},
+        {"fr", "dead circumflex, alone", {Qt::Key_Dead_Circumflex, none, 34, 0xfe52, u""}, "nothing"},
+        {"fr", "!", {Qt::Key_Exclam, none, 61, 0x21, u"!"}, "nothing"},
+        // A keyboard with a keymap of its own (wtype, on-screen keyboards): its first key
+        // has keycode 9.
+        {"own keymap", "+ on keycode 9", {Qt::Key_Plus, none, 9, 0x2b, u"+"}, "btSum"},
+        {"own keymap", "( on keycode 9", {Qt::Key_ParenLeft, none, 9, 0x28, u"("}, "btLBrac"},
+    };
+    for (const Case& c : cases) {
+        KeyMeanings meanings;
+        meanings.pressed(layoutKeyEvent(QEvent::KeyPress, c.key));
+        EXPECT_EQ(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, c.key))), c.command)
+            << c.layout << ": " << c.types;
+    }
+}
+
+// A key means at its release what it typed at its press, whatever modifiers were let go
+// in between; a release whose press was not seen means what it types itself.
+TEST(KeyMeanings, TheReleaseKeepsWhatThePressTyped) {
+    const LayoutKey shiftKey{Qt::Key_Shift, Qt::NoModifier, 50, 0xffe1, u""};
+    const LayoutKey shift8{Qt::Key_Asterisk, kShiftHeld, 17, 0x2a, u"*"}, plain8{Qt::Key_8, Qt::NoModifier, 17, 0x38, u"8"};
+    KeyMeanings meanings;
+    meanings.pressed(layoutKeyEvent(QEvent::KeyPress, shiftKey));
+    meanings.pressed(layoutKeyEvent(QEvent::KeyPress, shift8));
+    EXPECT_EQ(meanings.released(layoutKeyEvent(QEvent::KeyRelease, shiftKey)), 0);
+    EXPECT_EQ(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, plain8))), "btMul") << "Shift let go first";
+
+    // Pressed plain, Shift pressed before the release: still the digit.
+    meanings.pressed(layoutKeyEvent(QEvent::KeyPress, plain8));
+    EXPECT_EQ(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, shift8))), "digit 8");
+
+    // Held: the repeats (Wayland's press and release pairs) change nothing.
+    meanings.pressed(layoutKeyEvent(QEvent::KeyPress, shift8));
+    meanings.pressed(layoutKeyEvent(QEvent::KeyPress, plain8, true));
+    EXPECT_EQ(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, plain8))), "btMul");
+
+    // Releases without a press seen: what they type.
+    EXPECT_EQ(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, shift8))), "btMul");
+    EXPECT_EQ(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, plain8))), "digit 8");
+
+    // Forgotten when the keyboard goes elsewhere.
+    meanings.pressed(layoutKeyEvent(QEvent::KeyPress, shift8));
+    meanings.forget();
+    EXPECT_EQ(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, plain8))), "digit 8");
+}
+
+// The dead circumflex gives ^ when followed by Space or pressed twice, as it types ^ in
+// any text field; before any other key it is forgotten, and that key acts as itself.
+TEST(KeyMeanings, DeadCircumflexGivesPowerFollowedBySpaceOrItself) {
+    const LayoutKey dead{Qt::Key_Dead_Circumflex, Qt::NoModifier, 49, 0xfe52, u""};
+    const LayoutKey space{Qt::Key_Space, Qt::NoModifier, 65, 0x20, u" "};
+    const LayoutKey three{Qt::Key_3, Qt::NoModifier, 12, 0x33, u"3"};
+    const LayoutKey shift{Qt::Key_Shift, Qt::NoModifier, 50, 0xffe1, u""};
+    struct Case {
+        const char* what;
+        std::vector<LayoutKey> keys;
+        std::vector<std::string> commands;  // one per release
+    };
+    const Case cases[] = {
+        {"^ Space", {dead, space}, {"nothing", "btPow"}},
+        {"^ ^", {dead, dead}, {"nothing", "btPow"}},
+        {"^ ^ ^ Space", {dead, dead, dead, space}, {"nothing", "btPow", "nothing", "btPow"}},
+        {"^ 3 Space", {dead, three, space}, {"nothing", "digit 3", "btPlusMinus"}},
+        {"^ Shift Space", {dead, shift, space}, {"nothing", "nothing", "btPow"}},
+    };
+    for (const Case& c : cases) {
+        KeyMeanings meanings;
+        std::vector<std::string> commands;
+        for (const LayoutKey& k : c.keys) {
+            meanings.pressed(layoutKeyEvent(QEvent::KeyPress, k));
+            commands.push_back(commandOf(meanings.released(layoutKeyEvent(QEvent::KeyRelease, k))));
+        }
+        EXPECT_EQ(commands, c.commands) << c.what;
+    }
+}
+
 constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 const Key kReturn{Qt::Key_Return, kNone, 36};
 
@@ -123,8 +304,8 @@ TEST_F(CalcWindowTest, KeyReleasesRunTheMappedCommand) {
     const Case cases[] = {
         {"keypad digits", {kp1, kp2, kp3, kp4, kp5, kp6, kp7, kp8, kp9, kp0}, "1234567890"},
         {"main-row digits by scan code, Shift held",
-         {{Qt::Key_Exclam, Qt::ShiftModifier, 10}, {Qt::Key_Asterisk, Qt::ShiftModifier, 17}, {Qt::Key_0, kNone, 19}},
-         "180"},
+         {{Qt::Key_Exclam, Qt::ShiftModifier, 10}, {Qt::Key_NumberSign, Qt::ShiftModifier, 12}, {Qt::Key_0, kNone, 19}},
+         "130"},
         {"main-row digit without native data", {{Qt::Key_4}}, "4"},
         {"Alt and Ctrl change nothing", {{Qt::Key_5, Qt::AltModifier, 14}, {Qt::Key_6, Qt::ControlModifier, 15}}, "56"},
         {"D toggles the unit", {{Qt::Key_D, kNone, 40}}, "0", false, AngleUnit::Radians},
@@ -154,10 +335,7 @@ TEST_F(CalcWindowTest, KeyReleasesRunTheMappedCommand) {
         {"I under the Russian layout, then F6 is Sqrt", {{0x428, kNone, 31}, kp8, kp1, {Qt::Key_F6}}, "9", true},
         {"E", {{Qt::Key_E, kNone, 26}}, "2,71828182845905"},
         {"P under the Russian layout", {{0x417, kNone, 33}}, "3,14159265358979"},
-        {"main-row operators, comma and period do nothing",
-         {kp5, {Qt::Key_Plus, Qt::ShiftModifier, 21}, {Qt::Key_Minus, kNone, 20}, {Qt::Key_Equal, kNone, 21},
-          {Qt::Key_Slash, kNone, 61}, {Qt::Key_Comma, kNone, 59}, {Qt::Key_Period, kNone, 60}},
-         "5"},
+        {"main-row operators without native data", {kp6, {Qt::Key_Asterisk, Qt::ShiftModifier}, kp7, {Qt::Key_Equal}}, "42"},
         {"auto-repeat releases do nothing",
          {kp5, {Qt::Key_6, Qt::KeypadModifier, 0, true}, {Qt::Key_7, kNone, 16, true}, {Qt::Key_Backspace, kNone, 22, true}},
          "5"},
@@ -174,6 +352,88 @@ TEST_F(CalcWindowTest, KeyReleasesRunTheMappedCommand) {
         EXPECT_EQ(window.calculator().Unit(), c.unit);
         EXPECT_EQ(focused(), edHide()) << "focus on " << nameOf(focused());
     }
+}
+
+// Main-row keys typed as a user types them, press and release, through the window: the
+// operators, brackets (with their count) and decimal marks of each layout.
+TEST_F(CalcWindowTest, MainRowKeysActAsTheCharactersTheyType) {
+    constexpr Qt::KeyboardModifiers shift = kShiftHeld;
+    const LayoutKey d2{Qt::Key_2, kNone, 11, 0x32, u"2"}, d3{Qt::Key_3, kNone, 12, 0x33, u"3"},
+        d4{Qt::Key_4, kNone, 13, 0x34, u"4"}, d5{Qt::Key_5, kNone, 14, 0x35, u"5"},
+        d6{Qt::Key_6, kNone, 15, 0x36, u"6"}, d7{Qt::Key_7, kNone, 16, 0x37, u"7"}, d8{Qt::Key_8, kNone, 17, 0x38, u"8"};
+    const LayoutKey plus{Qt::Key_Plus, shift, 21, 0x2b, u"+"}, times{Qt::Key_Asterisk, shift, 17, 0x2a, u"*"},
+        equals{Qt::Key_Equal, kNone, 21, 0x3d, u"="}, open{Qt::Key_ParenLeft, shift, 18, 0x28, u"("},
+        close{Qt::Key_ParenRight, shift, 19, 0x29, u")"}, period{Qt::Key_Period, kNone, 60, 0x2e, u"."},
+        comma{Qt::Key_Comma, kNone, 59, 0x2c, u","}, ruPeriod{Qt::Key_Period, kNone, 61, 0x2e, u"."},
+        ruComma{Qt::Key_Comma, shift, 61, 0x2c, u","};
+    const LayoutKey shiftKey{Qt::Key_Shift, kNone, 50, 0xffe1, u""};
+    const LayoutKey deDead{Qt::Key_Dead_Circumflex, kNone, 49, 0xfe52, u""}, space{Qt::Key_Space, kNone, 65, 0x20, u" "};
+    const LayoutKey frTop[] = {
+        {Qt::Key_Ampersand, kNone, 10, 0x26, u"&"},   {Qt::Key_Eacute, kNone, 11, 0xe9, u"\u00e9"},
+        {Qt::Key_QuoteDbl, kNone, 12, 0x22, u"\""},   {Qt::Key_Apostrophe, kNone, 13, 0x27, u"'"},
+        {Qt::Key_ParenLeft, kNone, 14, 0x28, u"("},   {Qt::Key_Minus, kNone, 15, 0x2d, u"-"},
+        {Qt::Key_Egrave, kNone, 16, 0xe8, u"\u00e8"}, {Qt::Key_Underscore, kNone, 17, 0x5f, u"_"},
+        {Qt::Key_Ccedilla, kNone, 18, 0xe7, u"\u00e7"}, {Qt::Key_Agrave, kNone, 19, 0xe0, u"\u00e0"},
+    };
+    const auto type = [this](const LayoutKey& k) {
+        sendLayoutKey(focused(), QEvent::KeyPress, k);
+        sendLayoutKey(focused(), QEvent::KeyRelease, k);
+    };
+    const auto typeAll = [&type](std::initializer_list<LayoutKey> keys) {
+        for (const LayoutKey& k : keys) type(k);
+    };
+
+    typeAll({d2, plus, d3, times, d4, equals});
+    EXPECT_EQ(display(), QStringLiteral("14")) << "2+3*4=";
+
+    reset();
+    typeAll({d2, times, open});
+    EXPECT_EQ(bracket(), QStringLiteral("(=1"));
+    typeAll({d3, plus, d4, close});
+    EXPECT_EQ(bracket(), QStringLiteral("(=0"));
+    EXPECT_EQ(display(), QStringLiteral("7"));
+    type(equals);
+    EXPECT_EQ(display(), QStringLiteral("14")) << "2*(3+4)=";
+
+    for (const auto& [what, mark] : {std::pair{"US .", period}, {"US ,", comma}, {"Russian .", ruPeriod}, {"Russian ,", ruComma}}) {
+        reset();
+        typeAll({d5, mark, d2});
+        EXPECT_EQ(display(), num("5,2")) << what;
+    }
+
+    // Shift let go before the 8: the press typed *, so the release multiplies.
+    reset();
+    type(d6);
+    sendLayoutKey(focused(), QEvent::KeyPress, shiftKey);
+    sendLayoutKey(focused(), QEvent::KeyPress, times);
+    sendLayoutKey(focused(), QEvent::KeyRelease, shiftKey);
+    sendLayoutKey(focused(), QEvent::KeyRelease, d8);
+    typeAll({d7, equals});
+    EXPECT_EQ(display(), QStringLiteral("42")) << "6, Shift+8 with Shift let go first, 7 =";
+
+    // Held (, repeated as Wayland repeats: one bracket.
+    reset();
+    sendLayoutKey(focused(), QEvent::KeyPress, open);
+    for (int i = 0; i < 3; ++i) {
+        sendLayoutKey(focused(), QEvent::KeyRelease, open, true);
+        sendLayoutKey(focused(), QEvent::KeyPress, open, true);
+    }
+    sendLayoutKey(focused(), QEvent::KeyRelease, open);
+    EXPECT_EQ(bracket(), QStringLiteral("(=1")) << "held (";
+
+    // German dead circumflex: 2 ^ Space 3 = is 8; before a digit it is forgotten.
+    reset();
+    typeAll({d2, deDead, space, d3, equals});
+    EXPECT_EQ(display(), QStringLiteral("8")) << "2 ^ Space 3 =";
+    reset();
+    typeAll({d2, deDead, d3});
+    EXPECT_EQ(display(), QStringLiteral("23")) << "2 ^ 3";
+
+    // AZERTY: the unshifted top row types digits.
+    reset();
+    for (const LayoutKey& k : frTop) type(k);
+    EXPECT_EQ(display(), QStringLiteral("1234567890"));
+    EXPECT_EQ(focused(), edHide());
 }
 
 // Keypad buttons and the window itself feed the map; function buttons, cbInv and the

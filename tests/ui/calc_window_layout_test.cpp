@@ -174,7 +174,7 @@ TEST_F(CalcWindowTest, StatusBarShowsTheHintUnderThePointer) {
         {"btClear", control("btClear"), {18, 14}, QStringLiteral("Очиска регистров (Клавиша <Esc>)")},
         {"radio item inside rgDeg", degrees, {5, 8}, QStringLiteral("Системы измерения углов градусы/радианы (\"d\")")},
         {"frame of gbFn beside cbInv", control("gbFn"), {2, 20}, QString()},
-        {"btLBrac", control("btLBrac"), {18, 14}, QStringLiteral("Открыть скобку")},
+        {"btLBrac", control("btLBrac"), {18, 14}, QStringLiteral("Открыть скобку (Клавиша <(>)")},
         {"stP", control("stP"), {5, 5}, QString()},
         {"edInOut", control("edInOut"), {100, 12}, QStringLiteral("Поле вывода результата")},
         {"frame of gbBr", control("gbBr"), {3, 30}, QString()},

@@ -32,7 +32,6 @@
 #include "ui/shared/version.hpp"
 #include "ui/calc/control_table.hpp"
 #include "ui/calc/etched_group_box.hpp"
-#include "ui/calc/key_map.hpp"
 #include "ui/calc/screen_reader.hpp"
 #include "ui/calc/status_hints.hpp"
 
@@ -275,6 +274,8 @@ bool TfmCalc::event(QEvent* event) {
         FormActivate();
     } else if (event->type() == QEvent::LocaleChange) {
         ReadDecimalSeparator();
+    } else if (event->type() == QEvent::WindowDeactivate) {
+        keyMeanings_.forget();
     }
     return handled;
 }
@@ -294,6 +295,7 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
         if (keyReleaseRoutes_.contains(watched)) keyReleased(static_cast<QKeyEvent*>(event));
         break;
     case QEvent::KeyPress: {
+        if (keyReleaseRoutes_.contains(watched)) keyPressed(static_cast<QKeyEvent*>(event));
         // A push button that holds the focus (it keeps it when its command ended in an
         // error, or Tab moved it there) is clicked by Enter, as on the desktop the
         // layout comes from; Qt leaves Enter to default buttons of dialogs only.
@@ -325,6 +327,12 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void TfmCalc::keyPressEvent(QKeyEvent* event) {
+    // As for releases: only what no control saw.
+    if (const QWidget* f = focusWidget(); !f || f == this) keyPressed(event);
+    QMainWindow::keyPressEvent(event);
+}
+
 void TfmCalc::keyReleaseEvent(QKeyEvent* event) {
     // The window maps only the releases it receives itself, with no control holding the
     // focus. A release that a control passed up was mapped there already (routed
@@ -338,8 +346,10 @@ void TfmCalc::keyReleased(QKeyEvent* event) {
     // detectable auto-repeat set up at start removes for the most part; Qt's own repeats
     // on Wayland); only the physical release counts.
     if (event->isAutoRepeat()) return;
-    FormKeyUp(VirtualKeyOf(*event));
+    FormKeyUp(keyMeanings_.released(*event));
 }
+
+void TfmCalc::keyPressed(const QKeyEvent* event) { keyMeanings_.pressed(*event); }
 
 void TfmCalc::FormKeyUp(int key) {
     const KeyRow* row = FindKeyRow(key);

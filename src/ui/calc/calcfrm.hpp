@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "calc/calc.hpp"
+#include "ui/calc/key_map.hpp"
 
 class QAbstractButton;
 class QAction;
@@ -95,6 +96,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -114,6 +116,7 @@ private:
     void buildMenu();
     void setTabOrder();
     void clickButton(std::string_view name);
+    void keyPressed(const QKeyEvent* event);
     void keyReleased(QKeyEvent* event);
 
     // Every command runs through here, where the window dispatches it: what it raises
@@ -140,6 +143,7 @@ private:
     QAction* mn1HelpShow = nullptr;
     QHash<QString, QWidget*> controls_;
     QSet<QObject*> keyReleaseRoutes_;  // controls whose key releases feed the keyboard map
+    KeyMeanings keyMeanings_;          // what each key down now will do at its release
     std::unique_ptr<StatusHints> hints_;
     ScreenReaderAnnouncer* announcer_ = nullptr;  // owned by edHide
     int spokenOpenBrackets_ = 0;

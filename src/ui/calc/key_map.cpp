@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <Qt>
 
+#include <algorithm>
+#include <iterator>
+
 namespace numeon {
 namespace {
 
@@ -100,6 +103,61 @@ int keyAtPosition(std::uint32_t scanCode) {
     return 0;
 }
 
+struct TypedCharacter {
+    char16_t character;
+    int key;
+};
+constexpr TypedCharacter kTypedCharacters[] = {
+    {u'+', vk::TypedAdd},      {u'-', vk::TypedSubtract},        {u'\u2212', vk::TypedSubtract},  // minus sign
+    {u'*', vk::TypedMultiply}, {u'\u00d7', vk::TypedMultiply},   // ×
+    {u'/', vk::TypedDivide},   {u'\u00f7', vk::TypedDivide},     // ÷
+    {u'=', vk::TypedEquals},   {u'^', vk::TypedPower},
+    {u'(', vk::TypedLeftBracket}, {u')', vk::TypedRightBracket},
+    {u'.', vk::TypedDecimal},  {u',', vk::TypedDecimal},
+};
+
+// The xkb keysym of the dead circumflex, and the modifier mask of AltGr (ISO_Level3_Shift
+// on Mod5 in the standard keymaps, X11's state and xkbcommon's alike).
+constexpr std::uint32_t kKeysymDeadCircumflex = 0xfe52;
+constexpr std::uint32_t kNativeAltGr = 0x80;
+
+// The one character a key types: the event's text, or for an event without text (a
+// synthesised one) the character its toolkit key stands for.
+char16_t typedCharacter(const QKeyEvent& event) {
+    const QString text = event.text();
+    if (text.size() == 1) return text.front().unicode();
+    if (text.isEmpty() && event.key() > 0x20 && event.key() < 0xffff) return static_cast<char16_t>(event.key());
+    return 0;
+}
+
+// Shift or AltGr chooses another level of the key than the one printed first on it.
+bool levelChosen(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ShiftModifier | Qt::GroupSwitchModifier)) return true;
+    return event.nativeScanCode() != 0 && (event.nativeModifiers() & kNativeAltGr) != 0;
+}
+
+bool isMainRowDigitKey(std::uint32_t scanCode) { return scanCode >= kScanDigit1 && scanCode <= kScanDigit0; }
+
+bool isDeadCircumflex(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Dead_Circumflex || event.nativeVirtualKey() == kKeysymDeadCircumflex;
+}
+
+// Shift, Ctrl, AltGr and the like: held with a key, not keys of their own here.
+bool isModifierKey(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int VirtualKeyOf(const QKeyEvent& event) {
@@ -109,6 +167,50 @@ int VirtualKeyOf(const QKeyEvent& event) {
     if (isLatinDigitOrLetter(qtKey)) return latinKey(qtKey);
     if (const int key = layoutFreeKey(qtKey)) return key;
     return keyAtPosition(event.nativeScanCode());
+}
+
+int TypedKeyOf(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+    if (isKeypadSymbol(event.nativeVirtualKey()) || event.modifiers().testFlag(Qt::KeypadModifier)) return 0;
+    const char16_t typed = typedCharacter(event);
+    const auto found = std::find_if(std::begin(kTypedCharacters), std::end(kTypedCharacters),
+                                    [typed](const TypedCharacter& c) { return c.character == typed; });
+    if (found == std::end(kTypedCharacters)) return 0;
+    if (isMainRowDigitKey(event.nativeScanCode()) && !levelChosen(event)) return 0;
+    return found->key;
+}
+
+int KeyOf(const QKeyEvent& event) {
+    if (const int typed = TypedKeyOf(event)) return typed;
+    return VirtualKeyOf(event);
+}
+
+void KeyMeanings::pressed(const QKeyEvent& press) {
+    if (press.isAutoRepeat() || isModifierKey(press)) return;
+    int key = 0;
+    if (isDeadCircumflex(press)) {
+        key = deadCircumflex_ ? vk::TypedPower : 0;
+        deadCircumflex_ = !deadCircumflex_;
+    } else {
+        key = KeyOf(press);
+        if (deadCircumflex_ && key == vk::Space) key = vk::TypedPower;
+        deadCircumflex_ = false;
+    }
+    // Events without a scan code cannot be told apart; their releases speak for themselves.
+    if (press.nativeScanCode() != 0) byScanCode_[press.nativeScanCode()] = key;
+}
+
+int KeyMeanings::released(const QKeyEvent& release) {
+    const auto pressed = byScanCode_.find(release.nativeScanCode());
+    if (pressed == byScanCode_.end()) return KeyOf(release);
+    const int key = pressed->second;
+    byScanCode_.erase(pressed);
+    return key;
+}
+
+void KeyMeanings::forget() {
+    byScanCode_.clear();
+    deadCircumflex_ = false;
 }
 
 const KeyRow* FindKeyRow(int key) {

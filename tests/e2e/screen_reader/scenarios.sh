@@ -65,8 +65,8 @@ scenario_switches() {
     expect_spoken "Обратные функции выключены"
 }
 
-# The brackets have no key: a screen reader's user presses them through their
-# accessibility action, and hears how many brackets are open.
+# The bracket buttons pressed through their accessibility action, as a screen reader's
+# user can press any button, say how many brackets are open.
 scenario_brackets() {
     start_app
     mark_speech
@@ -135,20 +135,36 @@ readonly typing_table=(
     659*363=239217 840*123=103320 192*359=68928 349+176*709=125133 717-182+79=614
 )
 
-# Sets REPLY to the key codes of an expression typed as in the table.
+# The same typed on the main row alone, as on a keyboard without a keypad (US layout:
+# Shift+= is +, Shift+8 is *, Shift+9 and Shift+0 the brackets). No row has the same
+# key twice in a row here either: 8 and *, 9 and (, 0 and ), + and = share keys.
+readonly main_row_typing_table=(
+    864+904-972=796 957+652=1609 930+848-473=1305 418-941*989=-930231 '(345-329)+760-373=403'
+    152+609+273=1034 '(796-497)-310=-11' 576-273*918=-250038 181*984=178104 '969-(752-283)=500'
+    '(190+547+636)+606+271=2250' 509*493=250937
+)
+
+# Sets REPLY to the key codes of an expression typed as in the table, with the keypad's
+# operators and Enter, or with typing_keys=main-row the main row's; a chord's codes are
+# joined by "+".
 typing_codes() {
     local expression=$1 i name codes=()
     for ((i = 0; i < ${#expression}; i++)); do
-        case ${expression:i:1} in
-        +) name=KP_Add ;;
-        -) name=KP_Subtract ;;
-        '*') name=KP_Multiply ;;
+        case ${typing_keys:-keypad}${expression:i:1} in
+        keypad+) name=KP_Add ;;
+        keypad-) name=KP_Subtract ;;
+        'keypad*') name=KP_Multiply ;;
+        main-row+) name=shift+equal ;;
+        main-row-) name=minus ;;
+        'main-row*') name=shift+8 ;;
+        'main-row(') name=shift+9 ;;
+        'main-row)') name=shift+0 ;;
         *) name=${expression:i:1} ;;
         esac
         e2e_keycodes_of "$name"
-        codes+=("$REPLY")
+        codes+=("${REPLY// /+}")
     done
-    e2e_keycodes_of KP_Enter
+    if [[ ${typing_keys:-keypad} == main-row ]]; then e2e_keycodes_of equal; else e2e_keycodes_of KP_Enter; fi
     REPLY="${codes[*]} $REPLY"
 }
 
@@ -158,13 +174,15 @@ display_is() { [[ $(read_display) == "$1" ]]; }
 # brings its own.
 type_paced() { /usr/bin/python3 "$orca_dir/type_keys.py" "$@"; }
 
-# Types each row of the table (all of it, or its first COUNT rows) with type_keys.py's
-# PACE arguments, and fails with every row whose result is not the expected one.
+# Types each row of the table (all of it, or its first COUNT rows; with
+# typing_keys=main-row the main row's table) with type_keys.py's PACE arguments, and
+# fails with every row whose result is not the expected one.
 type_table() {
-    local count=$1 row expression value shown wrong=()
+    local count=$1 row expression value shown wrong=() table=("${typing_table[@]}")
     shift
+    [[ ${typing_keys:-keypad} == main-row ]] && table=("${main_row_typing_table[@]}")
     start_app
-    for row in "${typing_table[@]:0:count}"; do
+    for row in "${table[@]:0:count}"; do
         expression=${row%=*} value=${row#*=}
         keys Escape
         typing_codes "$expression"
@@ -184,6 +202,9 @@ scenario_typing_5ms() { type_table 30 tap 5; }
 scenario_typing_30ms() { type_table 30 tap 30; }
 # As fingers type: the next key goes down every 70 ms and each is held 90 ms.
 scenario_typing_overlap() { type_table 20 overlap 70 90; }
+# The main row's operators, brackets and = typed the same way, Shift let go before the
+# key it was held for: they keep their order as the keypad's do.
+scenario_typing_main_row() { typing_keys=main-row type_table 12 overlap 70 90; }
 
 # Runs one of Orca's commands with 2 + 314 pending: the calculator must neither show
 # nor switch anything, whatever Orca does with the key. A command that acted is noted

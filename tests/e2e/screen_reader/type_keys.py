@@ -8,6 +8,10 @@
                                              HOLD_MS, so the next is down before the last
                                              is up when HOLD_MS > STEP_MS
 
+A CODE may be a chord, modifiers first: "50+17" is Shift+8. In tap mode its keys go
+down in order and up in the reverse order; in overlap mode the modifiers go up halfway
+to the next key, before the key itself, as a typist lets go of Shift early.
+
 One X connection for the whole sequence, each event flushed at its time: xdotool starts
 a process per call and cannot press a key before releasing the last.
 """
@@ -26,14 +30,30 @@ xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
 xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
 
 
+def chord(arg):
+    """The modifiers and the key of a CODE argument."""
+    codes = [int(c) for c in arg.split("+")]
+    return codes[:-1], codes[-1]
+
+
 def schedule(mode, args):
     """(time in ms, key code, pressed) for every event, in the order sent."""
     if mode == "tap":
-        gap, codes = float(args[0]), [int(c) for c in args[1:]]
-        return [e for i, c in enumerate(codes) for e in ((i * gap, c, True), (i * gap, c, False))]
+        gap, chords = float(args[0]), [chord(a) for a in args[1:]]
+        events = []
+        for i, (modifiers, key) in enumerate(chords):
+            at = i * gap
+            events += [(at, m, True) for m in modifiers] + [(at, key, True), (at, key, False)]
+            events += [(at, m, False) for m in reversed(modifiers)]
+        return events
     if mode == "overlap":
-        step, hold, codes = float(args[0]), float(args[1]), [int(c) for c in args[2:]]
-        events = [(i * step, c, True) for i, c in enumerate(codes)] + [(i * step + hold, c, False) for i, c in enumerate(codes)]
+        step, hold, chords = float(args[0]), float(args[1]), [chord(a) for a in args[2:]]
+        events = []
+        for i, (modifiers, key) in enumerate(chords):
+            at = i * step
+            events += [(at, m, True) for m in modifiers] + [(at, key, True), (at + hold, key, False)]
+            events += [(at + min(hold, step) / 2, m, False) for m in reversed(modifiers)]
+        # Stable: keys that go down together stay in their order.
         return sorted(events, key=lambda e: e[0])
     sys.exit(__doc__)
 
