@@ -115,6 +115,7 @@ private:
     void setTabOrder();
     void clickButton(std::string_view name);
     void keyReleased(QKeyEvent* event);
+    void noteHelpKeyPress(const QKeyEvent& event);
 
     // Every command runs through here, where the window dispatches it: what it raises
     // ends in the default error box and never unwinds into Qt's code that called the
@@ -150,6 +151,7 @@ private:
     QString helpDirectory_;
     bool activated_ = false;
     bool placed_ = false;
+    bool helpKeyDown_ = false;  // an F1 press reached the window; its release opens the help
 };
 
 }  // namespace numeon
