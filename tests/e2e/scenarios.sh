@@ -249,7 +249,9 @@ scenario_help_present() {
 }
 
 # Ctrl+F1 opens the About window on its press; the F1 release goes to it and opens no
-# help. Closing it leaves the calculation as it was; the closing key's release acts.
+# help, even when it comes at once. Closing it leaves the calculation as it was; the
+# closing key's release acts. The X server keeps the press of Ctrl+Alt+F1 and hands on
+# the F1 release alone, which opens nothing.
 scenario_about_window() {
     start_app with-help
     step "2 x 7, Ctrl+F1"
@@ -271,6 +273,15 @@ scenario_about_window() {
     step "the pending sum is gone"
     keys KP_3 Return
     expect_display "3"
+    step "Ctrl+F1 as one quick chord: About, and no help"
+    keys ctrl+F1
+    wait_dialog '^О программе Numeon$'
+    close_with Escape '^О программе Numeon$'
+    step "Ctrl+Alt+F1, the console switch: nothing opens"
+    keys ctrl+alt+F1 KP_4
+    expect_display "4"
+    e2e_find_window '^О программе Numeon$' >/dev/null && fail "the About window opened"
+    [[ -z $(opened_documents) ]] || fail "a document was opened: $(opened_documents)"
 }
 
 # A main-row key acts as the character it types in the active layout, with the

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <optional>
 
 #include <string>
 #include <utility>
@@ -578,6 +579,39 @@ TEST_F(CalcWindowTest, F1ReleaseOpensTheHelpFileOnce) {
     opened.clear();
     action("mn1HelpShow")->trigger();
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// Only an F1 whose press the window saw opens the help, once: the X server keeps the
+// press of Ctrl+Alt+F1 and hands on its release alone. F1 pressed with Shift or Alt,
+// which no shortcut takes, still opens it.
+TEST_F(CalcWindowTest, F1ReleaseWithoutItsPressOpensNothing) {
+    QFile help(helpDir.filePath(QStringLiteral("NUMEON.CHM")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    window.SetHelpDirectory(helpDir.path());
+    const Key f1{Qt::Key_F1, kNone, 67};
+    struct Case {
+        const char* what;
+        std::optional<Qt::KeyboardModifiers> pressedWith;  // no press at all when empty
+        std::size_t opens;
+    };
+    const Case cases[] = {
+        {"a release alone", std::nullopt, 0},
+        {"F1", kNone, 1},
+        {"Shift+F1", Qt::ShiftModifier, 1},
+        {"Alt+F1", Qt::AltModifier, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        const auto boxes = closingModals([&] {
+            if (c.pressedWith) QTest::keyPress(edHide(), Qt::Key_F1, *c.pressedWith);
+            release(f1);
+            release(f1);  // a second release of the same press
+        });
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(opened.size(), c.opens);
+    }
 }
 
 // Ctrl+F1 opens the About window on its press; the release of F1 then reaches the

@@ -264,6 +264,7 @@ void TfmCalc::showEvent(QShowEvent* event) {
 }
 
 bool TfmCalc::event(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) noteHelpKeyPress(*static_cast<QKeyEvent*>(event));
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::Paint && afterFirstPaint_) {
         // Once this pass of the event loop has painted the whole window.
@@ -288,7 +289,10 @@ void TfmCalc::FormActivate() {
 bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Shortcut:
-        if (watched == mn1HelpShow) return true;
+        if (watched == mn1HelpShow) {
+            helpKeyDown_ = true;
+            return true;
+        }
         break;
     case QEvent::KeyRelease:
         // Read only: the control's own handling of the release goes on afterwards.
@@ -300,6 +304,7 @@ bool TfmCalc::eventFilter(QObject* watched, QEvent* event) {
         // error, or Tab moved it there) is clicked by Enter, as on the desktop the
         // layout comes from; Qt leaves Enter to default buttons of dialogs only.
         const auto* key = static_cast<QKeyEvent*>(event);
+        noteHelpKeyPress(*key);
         auto* button = qobject_cast<QPushButton*>(watched);
         if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -346,7 +351,18 @@ void TfmCalc::keyReleased(QKeyEvent* event) {
     // detectable auto-repeat set up at start removes for the most part; Qt's own repeats
     // on Wayland); only the physical release counts.
     if (event->isAutoRepeat()) return;
-    FormKeyUp(keyMeanings_.released(*event));
+    const int key = keyMeanings_.released(*event);
+    // The help opens only for an F1 whose press the window saw. The X server keeps the
+    // press of Ctrl+Alt+F1, its console switch, and hands on the release alone, with no
+    // modifier left; it is also what some tools that type Ctrl+F1 by key name send under
+    // newer keymaps, which list Alt as a way to the plain F1.
+    if (key == vk::F1 && !std::exchange(helpKeyDown_, false)) return;
+    FormKeyUp(key);
+}
+
+// F1 pressed with Shift or Alt matches no shortcut and comes as a key press instead.
+void TfmCalc::noteHelpKeyPress(const QKeyEvent& event) {
+    if (event.key() == Qt::Key_F1) helpKeyDown_ = true;
 }
 
 void TfmCalc::keyPressed(const QKeyEvent* event) { keyMeanings_.pressed(*event); }

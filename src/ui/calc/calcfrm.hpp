@@ -118,6 +118,7 @@ private:
     void clickButton(std::string_view name);
     void keyPressed(const QKeyEvent* event);
     void keyReleased(QKeyEvent* event);
+    void noteHelpKeyPress(const QKeyEvent& event);
 
     // Every command runs through here, where the window dispatches it: what it raises
     // ends in the default error box and never unwinds into Qt's code that called the
@@ -154,6 +155,7 @@ private:
     QString helpDirectory_;
     bool activated_ = false;
     bool placed_ = false;
+    bool helpKeyDown_ = false;  // an F1 press reached the window; its release opens the help
 };
 
 }  // namespace numeon
