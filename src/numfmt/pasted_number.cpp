@@ -52,9 +52,19 @@ std::size_t occurrences(std::string_view text, std::string_view part) noexcept {
     return n;
 }
 
-// The text in ParseNumber's form, or nothing when it cannot be a number. Whatever is not
-// one of the forms above is handed on as it stands, so that ParseNumber refuses it.
-std::optional<std::string> strictForm(std::string_view text, std::string_view separator) {
+// A minus sign right after the exponent's letter in the part after the integer digits,
+// or npos. Found with find, at memchr's speed.
+std::size_t exponentMinusSign(std::string_view rest, std::size_t from = 0) noexcept {
+    for (std::size_t at = rest.find(kMinusSign, from); at != std::string_view::npos; at = rest.find(kMinusSign, at + 1))
+        if (at > 0 && (rest[at - 1] == 'E' || rest[at - 1] == 'e')) return at;
+    return std::string_view::npos;
+}
+
+// The text in ParseNumber's form, or nothing when it cannot be a number: a view of the
+// text without its blanks where nothing else differs (no copy of a long text), else the
+// changed copy made in `storage`. Whatever is none of the pasted forms is handed on as it
+// stands, so that ParseNumber refuses it.
+std::optional<std::string_view> strictForm(std::string_view text, std::string_view separator, std::string& storage) {
     while (const std::size_t n = blankAtFront(text)) text.remove_prefix(n);
     while (const std::size_t n = blankAtBack(text)) text.remove_suffix(n);
 
@@ -64,62 +74,55 @@ std::optional<std::string> strictForm(std::string_view text, std::string_view se
     if (others > 1 || (others == 1 && !separator.empty() && text.find(separator) != std::string_view::npos))
         return std::nullopt;
 
-    std::string out;
-    out.reserve(text.size());
+    // Cut into sign, integer part (digits, and their groups) and the rest.
+    std::string_view sign;
     if (text.starts_with(kMinusSign)) {
-        out += '-';
-        text.remove_prefix(kMinusSign.size());
+        sign = kMinusSign;
     } else if (text.starts_with('+') || text.starts_with('-')) {
-        out += text.front();
-        text.remove_prefix(1);
+        sign = text.substr(0, 1);
     }
-
-    const std::size_t leading = digitsAtFront(text);
-    out.append(text.substr(0, leading));
-    text.remove_prefix(leading);
-    if (leading >= 1 && leading <= 3) {
-        for (;;) {
-            const std::size_t g = groupSeparatorAtFront(text);
-            if (g == 0 || digitsAtFront(text.substr(g)) != 3) break;
-            out.append(text.substr(g, 3));
-            text.remove_prefix(g + 3);
-        }
+    std::size_t integerEnd = sign.size() + digitsAtFront(text.substr(sign.size()));
+    const std::size_t leading = integerEnd - sign.size();
+    bool grouped = false;
+    while (leading >= 1 && leading <= 3) {
+        const std::size_t g = groupSeparatorAtFront(text.substr(integerEnd));
+        if (g == 0 || digitsAtFront(text.substr(integerEnd + g)) != 3) break;
+        integerEnd += g + 3;
+        grouped = true;
     }
+    const std::string_view integer = text.substr(sign.size(), integerEnd - sign.size());
+    const std::string_view rest = text.substr(integerEnd);
 
-    // The fraction and the exponent: only the other mark and the exponent's minus sign
-    // change; plain runs are copied whole.
+    std::size_t minus = exponentMinusSign(rest);
+    if (sign != kMinusSign && !grouped && others == 0 && minus == std::string_view::npos) return text;
+
+    storage.clear();
+    storage.reserve(text.size());
+    storage += sign == kMinusSign ? "-" : sign;
+    for (const char c : integer)
+        if (isDigit(c)) storage += c;
+    const std::size_t restBegin = storage.size();
     std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::string_view rest = text.substr(i);
-        std::size_t skipped = 0;
-        std::string_view replacement;
-        if (rest.starts_with(other)) {
-            skipped = other.size();
-            replacement = separator;
-        } else if ((rest.front() == 'E' || rest.front() == 'e') && rest.substr(1).starts_with(kMinusSign)) {
-            skipped = 1 + kMinusSign.size();
-            replacement = rest.front() == 'E' ? "E-" : "e-";
-        } else {
-            ++i;
-            continue;
-        }
-        out.append(text.substr(from, i - from));
-        out += replacement;
-        i += skipped;
-        from = i;
+    for (; minus != std::string_view::npos; minus = exponentMinusSign(rest, from)) {
+        storage.append(rest.substr(from, minus - from));
+        storage += '-';
+        from = minus + kMinusSign.size();
     }
-    out.append(text.substr(from));
-    return out;
+    storage.append(rest.substr(from));
+    if (others == 1) storage.replace(storage.find(other, restBegin), other.size(), separator);
+    return storage;
 }
 
 }  // namespace
 
 Extended ParsePastedNumber(std::string_view text, std::string_view separator) {
-    const std::optional<std::string> strict = strictForm(text, separator);
+    std::string storage;
+    const std::optional<std::string_view> strict = strictForm(text, separator, storage);
     if (!strict) throw ConversionError(text);
     try {
         return ParseNumber(*strict, separator);
     } catch (const ConversionError&) {
+        if (strict->data() == text.data() && strict->size() == text.size()) throw;  // already names the whole text
         throw ConversionError(text);
     }
 }
