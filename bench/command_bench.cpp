@@ -207,10 +207,14 @@ void BM_Power(benchmark::State& state) {
 }
 BENCHMARK(BM_Power)->DenseRange(0, std::size(kPowerCases) - 1);
 
-// Paste of a 1 MB clipboard text: "0," and a million digits, and the same with one letter
-// at its end, which is refused. The reader hands over a copy, as
-// the window's clipboard does.
-void pasteMegabyte(benchmark::State& state, const std::string& text, const char* expected) {
+// Paste of a 10 MB clipboard text, the size a user may paste by mistake; each iteration
+// hands over a copy, as the window's clipboard does. The texts: "0," and ten million
+// digits; the same with a letter at its end, which is refused; "0 000 ... 000 001,5", ten
+// million characters of a number in digit groups (NBSP between them); and "5" amid ten
+// million characters of tabs and line breaks.
+constexpr std::size_t kTenMegabytes = 10'000'000;
+
+void pasteTenMegabytes(benchmark::State& state, const std::string& text, const char* expected) {
     initFloatingPointEnvironment();
     NullView view;
     Calculator calc(view, ",");
@@ -228,12 +232,30 @@ std::string fraction(std::size_t n) {
     return t;
 }
 
-void BM_PasteMegabyteNumber(benchmark::State& state) {
-    pasteMegabyte(state, fraction(1 << 20), "0,345678912345679");
+void BM_PasteTenMegabytesNumber(benchmark::State& state) {
+    pasteTenMegabytes(state, fraction(kTenMegabytes), "0,345678912345679");
 }
-BENCHMARK(BM_PasteMegabyteNumber);
+BENCHMARK(BM_PasteTenMegabytesNumber)->Unit(benchmark::kMillisecond);
 
-void BM_PasteMegabyteRefused(benchmark::State& state) { pasteMegabyte(state, fraction((1 << 20) - 1) + "x", "0"); }
-BENCHMARK(BM_PasteMegabyteRefused);
+void BM_PasteTenMegabytesRefused(benchmark::State& state) {
+    pasteTenMegabytes(state, fraction(kTenMegabytes - 1) + "x", "0");
+}
+BENCHMARK(BM_PasteTenMegabytesRefused)->Unit(benchmark::kMillisecond);
+
+void BM_PasteTenMegabytesGrouped(benchmark::State& state) {
+    std::string t = "0";
+    t.reserve(kTenMegabytes + 8);
+    while (t.size() < kTenMegabytes) t += "\xC2\xA0" "000";
+    t += "\xC2\xA0" "001,5";
+    pasteTenMegabytes(state, t, "1,5");
+}
+BENCHMARK(BM_PasteTenMegabytesGrouped)->Unit(benchmark::kMillisecond);
+
+void BM_PasteTenMegabytesAmidBlanks(benchmark::State& state) {
+    std::string blanks;
+    while (blanks.size() < kTenMegabytes / 2) blanks += "\t\r\n";
+    pasteTenMegabytes(state, blanks + "5" + blanks, "5");
+}
+BENCHMARK(BM_PasteTenMegabytesAmidBlanks)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 // with a plain reading of the grammar rounded by strtold; the value's display text has
 // the digits the C library's printf gives (18 digits, then 15 rounding half up) in the
 // right form, and reads back to a number with the same display text; neither function
-// leaves floating-point flags behind or clears those already set.
+// leaves floating-point flags behind or clears those already set. ParsePastedNumber on
+// texts of up to 256 bytes agrees with the pasted forms cut apart by a regular
+// expression and read back the plain way.
 //
 // The C library's long double is the reference: on x86, where the fuzzers run, it is
 // the same 80-bit format, rounded by other code than the calculator's.
@@ -18,11 +20,13 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 
 #include "fpenv/fpenv.hpp"
 #include "numfmt/numfmt.hpp"
+#include "numfmt/pasted_number.hpp"
 #include "support/x87_long_double.hpp"
 
 namespace {
@@ -31,6 +35,7 @@ using numeon::ConversionError;
 using numeon::Extended;
 using numeon::FormatNumber;
 using numeon::ParseNumber;
+using numeon::ParsePastedNumber;
 using numeon::x87::fromLongDouble;
 using numeon::x87::toLongDouble;
 
@@ -195,6 +200,44 @@ void check(std::string_view text, std::string_view sep) {
         fail("display text does not read back to itself", text, sep, shown + " -> " + again);
 }
 
+// The forms Paste takes, cut apart by a regular expression: blanks, sign, integer part
+// (plain, or digit groups), a decimal mark of either kind with the fraction, exponent,
+// blanks. std::regex recurses once a character, so only short texts are read this way.
+constexpr std::size_t kLongestPastedText = 256;
+
+std::optional<Extended> pastedReference(std::string_view t, std::string_view sep) {
+    static const std::regex form(
+        "(?:[ \t\r\n]|\xC2\xA0|\xE2\x80\xAF)*"
+        "([+-]|\xE2\x88\x92)?"
+        "([0-9]{1,3}(?:(?: |\xC2\xA0|\xE2\x80\xAF|\xE2\x80\x89)[0-9]{3})+|[0-9]*)"
+        "([.,][0-9]*)?"
+        "(?:[Ee]([+-]|\xE2\x88\x92)?([0-9]*))?"
+        "(?:[ \t\r\n]|\xC2\xA0|\xE2\x80\xAF)*");
+    std::match_results<std::string_view::const_iterator> m;
+    if (!std::regex_match(t.begin(), t.end(), m, form)) return std::nullopt;
+    auto minus = [](const std::string& sign) { return sign.empty() ? "" : sign == "+" ? "+" : "-"; };
+    std::string plain = minus(m[1].str());
+    for (const char c : m[2].str())
+        if (c >= '0' && c <= '9') plain += c;
+    if (m[3].matched) plain += std::string(sep) + m[3].str().substr(1);
+    if (m[5].matched) plain += "E" + std::string(minus(m[4].str())) + m[5].str();  // also a bare "E"
+    return reference(plain, sep);
+}
+
+void checkPasted(std::string_view text, std::string_view sep) {
+    if (text.size() > kLongestPastedText) return;
+    const std::optional<Extended> expected = pastedReference(text, sep);
+    Extended v = 0;
+    try {
+        v = ParsePastedNumber(text, sep);
+    } catch (const ConversionError&) {
+        if (expected) fail("paste refused a valid text", text, sep, bitsText(*expected));
+        return;
+    }
+    if (!expected) fail("paste accepted an invalid text", text, sep, bitsText(v));
+    if (!sameBits(v, *expected)) fail("pasted value wrong", text, sep, bitsText(v) + " expected " + bitsText(*expected));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -206,5 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     check(text, ",");
     check(text, ".");
+    checkPasted(text, ",");
+    checkPasted(text, ".");
     return 0;
 }

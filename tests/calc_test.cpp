@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "fpenv/fpenv.hpp"
 #include "numfmt/numfmt.hpp"
@@ -191,34 +193,106 @@ TEST(Activation, ResetsToOneZeroAndClosesEverything) {
     EXPECT_GT(view.parks, 0);
 }
 
-TEST(Clipboard, PasteAcceptsNumbersOnly) {
+// Written for the separator ","; the run under "." swaps "," and "." in both columns.
+std::string swapMarks(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = c == ',' ? '.' : c == '.' ? ',' : c;
+    return out;
+}
+
+// Paste takes a number as other programs write it, and refuses everything else with the
+// message, the display unchanged.
+TEST(Clipboard, PasteTakesNumbersAsPeopleCopyThem) {
     struct PasteCase {
         const char* clipboard;
-        const char* display;  // after "2 + 7" then the paste
-        bool message;
+        const char* display;  // after "2 + 7" and the paste; nullptr: refused, 7 stays
     };
     const PasteCase cases[] = {
-        {"2,50", "2,5", false},
-        {"1e3", "1000", false},
-        {"  -7  ", "-7", false},
-        {"1234567890123456789", "1,23456789012346E18", false},
-        {"abc", "7", true},
-        {"", "7", true},
-        {"0.011", "7", true},
-        {"123 456", "7", true},
+        // The display's own form.
+        {"2,50", "2,5"},
+        {"1e3", "1000"},
+        {"  -7  ", "-7"},
+        {"1234567890123456789", "1,23456789012346E18"},
+        // Blanks around it: a spreadsheet cell, a terminal line, a table.
+        {"5\n", "5"},
+        {"12,5\r\n", "12,5"},
+        {"\t42\t", "42"},
+        {"\u00A0\u202F 8\r\n\n", "8"},
+        // Digit groups in the integer part.
+        {"1\u00A0234\u00A0567,89", "1234567,89"},
+        {"1\u202F234", "1234"},
+        {"1 000", "1000"},
+        {"1 234,5", "1234,5"},
+        {"12\u2009345", "12345"},
+        {"-123 456\u00A0789,5", "-123456789,5"},
+        {"0 001", "1"},
+        {"1 000E3", "1000000"},
+        // The minus sign U+2212.
+        {"\u22125", "-5"},
+        {"\u22121 234,5", "-1234,5"},
+        {"1,5E\u22123", "0,0015"},
+        // The other decimal mark, when it is the only one.
+        {"3.14", "3,14"},
+        {"0.011", "0,011"},
+        {".5", "0,5"},
+        {"1 234.5\n", "1234,5"},
+        {"2.5e\u22122", "0,025"},
+        // Refused.
+        {"abc", nullptr},
+        {"", nullptr},
+        {" \t\r\n", nullptr},
+        {"5\n6", nullptr},
+        {"- 5", nullptr},
+        {"\u2212 5", nullptr},
+        {"+\u22125", nullptr},
+        {"5\u2212", nullptr},
+        {"12 34", nullptr},
+        {"1 2345", nullptr},
+        {"1  000", nullptr},
+        {"1234 567", nullptr},
+        {"1\n000", nullptr},
+        {"1'000", nullptr},
+        {"\u20095", nullptr},  // a thin space separates groups, it does not surround a number
+        {"0,123 456", nullptr},
+        {"1E1 000", nullptr},
+        {"1.234,5", nullptr},
+        {"1,234.5", nullptr},
+        {"1.2.3", nullptr},
+        {"1,2,3", nullptr},
+        {"1E20,", nullptr},
+        {"1E5000", nullptr},
     };
-    for (const PasteCase& c : cases) {
+    for (const char* sep : {",", "."}) {
+        for (const PasteCase& c : cases) {
+            const std::string clipboard = *sep == ',' ? c.clipboard : swapMarks(c.clipboard);
+            const std::string display = c.display == nullptr ? "7" : *sep == ',' ? c.display : swapMarks(c.display);
+            SCOPED_TRACE("separator " + std::string(sep) + ", clipboard '" + clipboard + "'");
+            RecordingView view;
+            Calculator calc(view, sep);
+            calc.ActivationReset();
+            pressAll(calc, "2 + 7");
+            calc.Paste([&] { return clipboard; });
+            EXPECT_EQ(calc.GetDisplayText(), display);
+            if (c.display == nullptr) {
+                ASSERT_EQ(view.boxes.size(), 1u);
+                EXPECT_EQ(view.boxes[0], std::make_pair(int(msgClipboardNotNumber), int(mbkAttention)));
+            } else {
+                EXPECT_TRUE(view.boxes.empty());
+                EXPECT_NO_THROW((void)calc.GetDisplayValue()) << "the pasted number is shown in the display's own form";
+            }
+            EXPECT_FALSE(calc.NewEntry()) << "paste leaves NewEntry alone";
+        }
+    }
+}
+
+// Only Paste reads the forms above: an operator reads the display as strictly as ever.
+TEST(Clipboard, OperatorsStillReadTheDisplayStrictly) {
+    for (const char* text : {"1 000", "3.14", "\u22125", "5\n"}) {
         RecordingView view;
         Calculator calc(view, ",");
         calc.ActivationReset();
-        pressAll(calc, "2 + 7");
-        calc.Paste([&] { return std::string(c.clipboard); });
-        EXPECT_EQ(calc.GetDisplayText(), c.display) << c.clipboard;
-        EXPECT_EQ(view.boxes.size(), c.message ? 1u : 0u) << c.clipboard;
-        if (c.message) {
-            EXPECT_EQ(view.boxes[0], std::make_pair(int(msgClipboardNotNumber), int(mbkAttention)));
-        }
-        EXPECT_FALSE(calc.NewEntry()) << "paste leaves NewEntry alone";
+        calc.SetDisplayText(text);
+        EXPECT_THROW(pressAll(calc, "+"), ConversionError) << text;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "calc/utf8.hpp"
 #include "numfmt/numfmt.hpp"
+#include "numfmt/pasted_number.hpp"
 
 namespace numeon {
 
@@ -135,7 +136,7 @@ void Calculator::ActivationReset() {
 std::string Calculator::PasteNumber(const std::function<std::string()>& readClipboard) {
     Extended value = 0;
     try {
-        value = ParseNumber(readClipboard(), separator_);
+        value = ParsePastedNumber(readClipboard(), separator_);
     } catch (...) {
         view_.ShowMessageBox(msgClipboardNotNumber, mbkAttention);
         return {};

@@ -61,8 +61,9 @@ public:
     void ConstantPi();
     void ConstantE();
 
-    // Clipboard, text side. readClipboard may throw; any failure there or in the
-    // conversion shows msgClipboardNotNumber and leaves the display as it was.
+    // Clipboard, text side. Paste reads the clipboard's text with ParsePastedNumber, which
+    // takes numbers as other programs write them. readClipboard may throw; any failure
+    // there or in the conversion shows msgClipboardNotNumber and leaves the display as it was.
     std::string CopyText() const { return displayText_; }
     void Paste(const std::function<std::string()>& readClipboard);
 

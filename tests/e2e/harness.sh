@@ -398,7 +398,12 @@ close_on_release() {
     e2e_poll "$E2E_TIMEOUT" e2e_has_focus "$main_window" || fail "the main window did not get the keyboard back"
 }
 
-e2e_clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
+# The x after the text keeps the line breaks it ends with, which $(...) would drop.
+e2e_clipboard_is() {
+    local text
+    text=$(e2e_clipboard; printf x)
+    [[ ${text%x} == "$1" ]]
+}
 
 # Puts a text on the clipboard and waits until the clipboard gives it back.
 put_clipboard() {

@@ -205,7 +205,8 @@ scenario_paste_box_keys() {
     expect_display "3"
 }
 
-# Pasted numbers are shown in the display format and take part in the calculation.
+# Pasted numbers are shown in the display format and take part in the calculation, also
+# as a spreadsheet cell gives them: digit groups (NBSP) and a line break.
 scenario_paste_number() {
     start_app command-log
     step "paste 2,50"
@@ -219,6 +220,13 @@ scenario_paste_number() {
     put_clipboard "1e3"
     paste_clipboard
     expect_display "1000"
+    step "paste 1 234 567,89 with NBSP groups and a line break"
+    put_clipboard $'1\xc2\xa0234\xc2\xa0567,89\n'
+    paste_clipboard
+    expect_display "1234567,89"
+    step "+ 1 ="
+    keys KP_Add KP_1 Return
+    expect_display "1234568,89"
 }
 
 # No help file next to the program: a warning, and no document opened.

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "numfmt/pasted_number.hpp"
 #include "support/core_invariants.hpp"
 
 namespace numeon::testing {
@@ -82,15 +84,17 @@ inline constexpr std::array<CommandRow, 37> kCommands = {{
 
 // Clipboard texts worth pasting, with "," standing for the current separator: values
 // at the edges of the range and of the functions, scientific texts that typing can
-// extend past validity, and texts that do not convert.
-inline constexpr std::array<std::string_view, 32> kPasteTexts = {
+// extend past validity, numbers as other programs write them, and texts that do not
+// convert.
+inline constexpr std::array<std::string_view, 37> kPasteTexts = {
     "1E20",      "1E4000",     "-1E-4000",        "9,99999999999999E4931", "1,18973149535723E4932",
     "1E4932",    "3,36210314311209E-4932",        "3,3621031431121E-4932", "1E-4950", "-0",
     "0,5",       "-1",         "1",               "90",                    "180",
     "45",        "9,3E18",     "6E20",            "11356",                 "11357",
     "-12000",    "1,05E2466",  "-1,1E2466",       "123456789012345678901234567890",
     "  7  ",     "1e5",        "1,5E-7",          "abc",                   "",
-    "1E4999",    "-",          "1,5E493",
+    "1E4999",    "-",          "1,5E493",         "1\u00A0234\u00A0567,89\n", "\u22121E\u221220",
+    "\t3.5\r\n",  "12 34",
 };
 
 inline std::string withSeparator(std::string_view text, std::string_view sep) {
@@ -235,8 +239,15 @@ private:
             clipboard_ = calc_.CopyText();
             break;
         case Cmd::Paste: {
-            const bool accepted = !pasteFails && parses(pasted, sep);
-            const std::string expected = accepted ? FormatNumber(ParseNumber(pasted, sep), sep) : before.display;
+            std::optional<Extended> value;
+            if (!pasteFails) {
+                try {
+                    value = ParsePastedNumber(pasted, sep);
+                } catch (const ConversionError&) {
+                }
+            }
+            const bool accepted = value.has_value();
+            const std::string expected = accepted ? FormatNumber(*value, sep) : before.display;
             if (after.display != expected) return "paste of '" + pasted + "' shows " + after.display;
             const bool refusal = view_.boxes.size() == 1 && view_.boxes[0].first == msgClipboardNotNumber &&
                                  view_.boxes[0].second == mbkAttention;

@@ -21,6 +21,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "ui/about/aboutfrm.hpp"
@@ -63,6 +65,22 @@ void fitIndicator(QLabel* label) {
     const QFontMetrics fm(label->font());
     constexpr int kBorders = 4;
     label->resize(fm.horizontalAdvance(label->text()) + kBorders, fm.height() + kBorders);
+}
+
+// A pasted text as the command log shows it: one line, even for a spreadsheet cell that
+// ends in a line break.
+std::string logLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        case '\t': line += "\\t"; break;
+        default: line += c;
+        }
+    }
+    return line;
 }
 
 }  // namespace
@@ -502,7 +520,7 @@ void TfmCalc::mn1EditCopyClick(QObject*) { QGuiApplication::clipboard()->setText
 void TfmCalc::mn1EditPasteClick(QObject*) {
     calc_.Paste([] {
         std::string text = QGuiApplication::clipboard()->text().toStdString();
-        qCDebug(lcCommands, "paste of \"%s\"", text.c_str());
+        if (lcCommands().isDebugEnabled()) qCDebug(lcCommands, "paste of \"%s\"", logLine(text).c_str());
         return text;
     });
 }
