@@ -247,6 +247,11 @@ void TfmCalc::buildMenu() {
     QAction* about = mn1Help->addAction("&О программе...", QKeySequence("Ctrl+F1"));
     about->setObjectName("mn1HelpAbout");
     connectCommand(about, &QAction::triggered, &TfmCalc::mn1HelpAboutClick);
+
+    // A menu is a window of its own and takes no font from this one: it would be drawn in
+    // whatever fontconfig makes of the default face (Liberation Mono where Liberation is
+    // the only family installed).
+    for (QMenu* menu : {mn1Edit, mn1Help}) menu->setFont(font());
 }
 
 void TfmCalc::ReadDecimalSeparator() {
