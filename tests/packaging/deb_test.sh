@@ -70,13 +70,15 @@ foreign=0
 [[ $(field Section) == math ]] || fail "Section is '$(field Section)'"
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or no Description"
 # Depends comes from dpkg-shlibdeps (the libraries the program links) plus the fonts the
-# layout is measured in; Recommends the CHM viewer and xdg-open that F1 uses.
+# layout is measured in; Recommends the CHM viewer and xdg-open that F1 uses, and Qt's
+# Wayland plugin (Debian 12's Qt does not recommend it; without it a Wayland session runs
+# the program through XWayland, or not at all).
 depends=$(names Depends)
 for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libmpfr6 fonts-liberation; do
   grep -qxF "$pkg" <<<"$depends" || fail "Depends lacks $pkg (t64 or not): '$(field Depends)'"
 done
 recommends=$(names Recommends)
-for pkg in xchm xdg-utils; do
+for pkg in xchm xdg-utils qt6-wayland; do
   grep -qxF "$pkg" <<<"$recommends" || fail "Recommends lacks $pkg: '$(field Recommends)'"
 done
 
