@@ -14,7 +14,7 @@ mode=$1
 [[ $mode == no-launcher || $mode == launcher ]] || { echo "usage: $0 no-launcher|launcher" >&2; exit 2; }
 
 tmp=$(mktemp -d)
-xvfb_pid= app_pid=
+xvfb_pid='' app_pid=''
 cleanup() {
   # The viewer that F1 started, found by its window (xdg-open detached it).
   local viewer
@@ -45,7 +45,8 @@ fi
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 poll 300 grep -q '^[0-9]' "$tmp/display" || die "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$tmp/display") QT_QPA_PLATFORM=xcb
+DISPLAY=:$(head -n 1 "$tmp/display")
+export DISPLAY QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 numeon </dev/null >"$tmp/app.log" 2>&1 &
 app_pid=$!

@@ -7,11 +7,12 @@
 #   installed-wayland.sh      (root; installs sway; headless_sway.sh beside it)
 set -uo pipefail
 here=$(dirname "$0")
+# shellcheck source=tests/e2e/wayland/headless_sway.sh  # copied beside it in the system
 source "$here/headless_sway.sh"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sway >/dev/null || exit 1
 dir=$(mktemp -d) tmp=$(mktemp -d)
-app_pid=
+app_pid=''
 cleanup() {
   for pid in "$app_pid" "$headless_sway_pid"; do
     [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
