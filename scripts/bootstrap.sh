@@ -31,10 +31,11 @@ packages=(
   # checks of the packaging: desktop entry, AppStream metadata, reading the CHM back
   desktop-file-utils appstream libchm-bin
 )
-# The Debian package (scripts/build-deb.sh; debian/control names its build packages) and
-# lintian; a lane that builds no package (Debian unstable in CI) leaves them out.
+# The Debian package (scripts/build-deb.sh; debian/control names its build packages),
+# lintian, and hardening-check (devscripts); a lane that builds no package (Debian
+# unstable in CI) leaves them out.
 if [[ "${NUMEON_SKIP_PACKAGE_TOOLS:-0}" != 1 ]]; then
-  packages+=(debhelper lintian)
+  packages+=(debhelper lintian devscripts)
 fi
 if [[ "${NUMEON_WITH_FUZZERS:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-dev)

@@ -23,6 +23,10 @@
 #      - apt-get upgrade brings VERSION; debian/tests/smoke: the program starts, computes;
 #      - apt-get purge numeon leaves none of the package's files and nothing named numeon;
 #      - apt-get install numeon installs VERSION; autopkgtest passes debian/tests on it;
+#        in Debian 12 with the Recommends: the program runs as a native Wayland client
+#        under a headless sway, Ctrl+F1 opens About and F1 hands the help to xdg-open; in
+#        Debian 13 without them (--no-install-recommends, the ones installed before purged):
+#        Ctrl+F1 opens About and F1 says that no program can open the help;
 #        apt-get purge leaves nothing again;
 #      - a changed byte in an index: apt-get update fails on the index's hash, and apt
 #        offers nothing from the repository;
@@ -56,6 +60,9 @@ work=$repo/build-release-test
 previous_out=$work/previous
 suites=(bookworm trixie)
 declare -A suite_name=([bookworm]="Debian 12" [trixie]="Debian 13")
+# The second install in each system: with the package's Recommends (as apt installs by
+# default) or without them (--no-install-recommends, also a common setting).
+declare -A with_recommends=([bookworm]=1 [trixie]=0)
 version=$(dpkg-parsechangelog -S Version)
 previous_version=$version~previous
 native=$(dpkg --print-architecture)
@@ -103,6 +110,8 @@ make_system() {  # SUITE
     --skip=cleanup/apt/lists --dpkgopt=force-unsafe-io || return 1
   mkdir -p "$work/$1/root/srv/release-test/src/debian"
   cp -r debian/tests "$work/$1/root/srv/release-test/src/debian/"
+  cp scripts/lib/installed-help-keys.sh scripts/lib/installed-wayland.sh tests/e2e/wayland/headless_sway.sh \
+    "$work/$1/root/srv/release-test/"
 }
 declare -A system_pid
 for suite in "${suites[@]}"; do
@@ -146,6 +155,19 @@ install_script='export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q numeon || exit 1
 installed=$(dpkg-query -W -f="\${Version}" numeon)
 [[ $installed == "$1" ]] || { echo "FAIL: numeon $installed is installed"; exit 1; }'
+# The same without the Recommends; those that the first install brought are purged first.
+# shellcheck disable=SC2016
+install_bare_script='export DEBIAN_FRONTEND=noninteractive
+recommended=$(apt-cache show --no-all-versions numeon | sed -n "s/^Recommends: //p" | tr -d " " | tr "," " ")
+[[ -n $recommended ]] || { echo "FAIL: numeon recommends nothing"; exit 1; }
+apt-get purge -y -q $recommended || exit 1
+apt-get install -y -q --no-install-recommends numeon || exit 1
+installed=$(dpkg-query -W -f="\${Version}" numeon)
+[[ $installed == "$1" ]] || { echo "FAIL: numeon $installed is installed"; exit 1; }
+for pkg in $recommended; do
+  [[ $(dpkg-query -W -f="\${db:Status-Abbrev}" "$pkg" 2>/dev/null) == ii* ]] && { echo "FAIL: $pkg is installed"; exit 1; }
+done
+echo "numeon $installed without its Recommends ($recommended)"'
 # shellcheck disable=SC2016
 autopkgtest_script='cd /srv/release-test && autopkgtest --summary-file=summary ./src/ -- null; rc=$?
 cat summary; exit $rc'
@@ -188,6 +210,8 @@ installed=$(dpkg-query -W -f="\${Version}" numeon)
 # shellcheck disable=SC2016
 smoke_script='DEBIAN_FRONTEND=noninteractive apt-get install -y -q xvfb xdotool xclip >/dev/null || exit 1
 bash /srv/release-test/src/debian/tests/smoke'
+help_keys_script='bash /srv/release-test/installed-help-keys.sh "$1" "$2"'
+wayland_script='bash /srv/release-test/installed-wayland.sh "$1"'
 
 # check SUITE WHAT SCRIPT [ARGS...]: one check in the suite's system, its output in the
 # suite's log; stops the suite's run at the first failure.
@@ -217,6 +241,22 @@ previous_release() {  # SUITE
     check "$suite" "apt-get install numeon installs $previous_version" "$install_script" "$previous_version"
 }
 
+# The install after the purge, with or without the Recommends; then what the installed
+# program does on Wayland and with F1 and Ctrl+F1 in that case.
+reinstall() {  # SUITE
+  local suite=$1
+  if (( with_recommends[$suite] )); then
+    check "$suite" "apt-get install numeon installs $version" "$install_script" "$version" &&
+      check "$suite" "debian/tests pass on it (autopkgtest)" "$autopkgtest_script" &&
+      check "$suite" "with Recommends, it runs as a native Wayland client under sway" "$wayland_script" "$version" &&
+      check "$suite" "with Recommends, Ctrl+F1 opens About and F1 the help" "$help_keys_script" launcher "$version"
+  else
+    check "$suite" "apt-get install --no-install-recommends numeon installs $version" "$install_bare_script" "$version" &&
+      check "$suite" "debian/tests pass on it (autopkgtest)" "$autopkgtest_script" &&
+      check "$suite" "without Recommends, Ctrl+F1 opens About and F1 says what to install" "$help_keys_script" no-launcher "$version"
+  fi
+}
+
 new_release() {  # SUITE
   local suite=$1 site=$work/$1/site
   release_show "$site" "$out/apt"
@@ -225,8 +265,7 @@ new_release() {  # SUITE
     check "$suite" "apt-get upgrade brings $version" "$upgrade_script" "$version" &&
     check "$suite" "the upgraded program starts and computes (debian/tests/smoke)" "$smoke_script" &&
     check "$suite" "apt-get purge numeon leaves nothing of it" "$purge_script" &&
-    check "$suite" "apt-get install numeon installs $version" "$install_script" "$version" &&
-    check "$suite" "debian/tests pass on it (autopkgtest)" "$autopkgtest_script" &&
+    reinstall "$suite" &&
     check "$suite" "apt-get purge numeon leaves nothing of it, again" "$purge_script" || return 1
   release_show "$site" "$work/tampered"
   check "$suite" "apt-get update refuses a changed byte in an index" "$refused_script" \

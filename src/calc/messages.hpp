@@ -20,11 +20,12 @@ enum MessageIndex : std::int32_t {
     msgLogDomain = 7,
     msgArcDomain = 8,
     msgCotZero = 9,
+    msgHelpNoViewer = 10,
 };
 
 enum MessageBoxKind : std::int32_t { mbkError = 0, mbkAttention = 1, mbkWarning = 2 };
 
-inline constexpr std::array<std::string_view, 10> MessageTexts = {
+inline constexpr std::array<std::string_view, 11> MessageTexts = {
     "Деление на нуль запрещено!",
     "Результат - бесконечность",
     "Результат - переполнение или потеря значимости",
@@ -35,6 +36,7 @@ inline constexpr std::array<std::string_view, 10> MessageTexts = {
     "Логарифм определён для чисел больше нуля!",
     "Значение аргумента синуса и косинуса в диапазоне [-1;1]!",
     "Котангенс и аркконтангенс нуля не рассчитывают!",
+    "Нет программы для открытия файла справки!\r\nУстановите программу просмотра файлов CHM, например xchm, и пакет xdg-utils",
 };
 
 inline constexpr std::array<std::string_view, 3> MessageBoxCaptions = {

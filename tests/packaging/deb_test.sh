@@ -27,7 +27,7 @@ status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in dpkg-deb lintian file gzip Xvfb xdotool xclip; do
+for tool in dpkg-deb lintian hardening-check file gzip Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null || die "$tool is missing (scripts/bootstrap.sh installs it)"
 done
 [[ -f $changes ]] || die "no such .changes file: $changes"
@@ -70,13 +70,15 @@ foreign=0
 [[ $(field Section) == math ]] || fail "Section is '$(field Section)'"
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no Maintainer or no Description"
 # Depends comes from dpkg-shlibdeps (the libraries the program links) plus the fonts the
-# layout is measured in; Recommends the CHM viewer and xdg-open that F1 uses.
+# layout is measured in; Recommends the CHM viewer and xdg-open that F1 uses, and Qt's
+# Wayland plugin (Debian 12's Qt does not recommend it; without it a Wayland session runs
+# the program through XWayland, or not at all).
 depends=$(names Depends)
 for pkg in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libx11-6 libmpfr6 fonts-liberation; do
   grep -qxF "$pkg" <<<"$depends" || fail "Depends lacks $pkg (t64 or not): '$(field Depends)'"
 done
 recommends=$(names Recommends)
-for pkg in xchm xdg-utils; do
+for pkg in xchm xdg-utils qt6-wayland; do
   grep -qxF "$pkg" <<<"$recommends" || fail "Recommends lacks $pkg: '$(field Recommends)'"
 done
 
@@ -114,6 +116,12 @@ declare -A machine=([amd64]=x86-64 [arm64]="ARM aarch64" [armhf]="ARM," [i386]="
                     [ppc64el]="64-bit PowerPC" [riscv64]="RISC-V" [s390x]="IBM S/390")
 [[ -z ${machine[$arch]:-} || $program_kind == *", ${machine[$arch]}"* ]] ||
   fail "usr/lib/numeon/numeon is not a program for $arch: $program_kind"
+# Every hardening feature hardening-check knows; control-flow protection (CET) exists on
+# x86 only.
+hardening_options=()
+[[ $arch == amd64 || $arch == i386 ]] || hardening_options+=(--nocfprotection)
+hardening=$(hardening-check "${hardening_options[@]}" "$root/usr/lib/numeon/numeon" 2>&1) ||
+  fail "hardening-check ${hardening_options[*]} usr/lib/numeon/numeon:"$'\n'"$hardening"
 # Its debugging symbols are in the -dbgsym package under its build ID.
 build_id=$(sed -n 's/.*BuildID\[sha1\]=\([0-9a-f]*\).*/\1/p' <<<"$program_kind")
 if [[ -z $build_id ]]; then

@@ -25,6 +25,12 @@ out=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1)
 rc=$?
 (( rc == 0 )) || fail "appstreamcli validate --no-net $metainfo (exit $rc):"$'\n'"$out"
 
+# AppStream 1.0 (Debian 13) deprecates <developer_name> and wants <developer id=…><name>;
+# Debian 12's 0.16 validator says nothing about either, so the form is checked here.
+grep -q '<developer_name>' "$metainfo" && fail "the metadata uses the deprecated <developer_name>"
+grep -q '<developer id="[^"]\+">' "$metainfo" && grep -q '<name>[^<]\+</name>' <(sed -n '/<developer /,/<\/developer>/p' "$metainfo") ||
+  fail "the metadata names no <developer id=...> with a <name>"
+
 id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$metainfo")
 [[ ${metainfo##*/} == "$id.metainfo.xml" ]] || fail "the metadata file is not named after its id '$id'"
 launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")

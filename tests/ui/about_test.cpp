@@ -2,6 +2,7 @@
 #include "ui/shared/resources.hpp"
 
 #include "changelog_version.hpp"
+#include "modal_box.hpp"
 
 #include <QAccessible>
 #include <QFontInfo>
@@ -56,7 +57,10 @@ bool nearlyEqual(const QColor& a, const QColor& b) {
 class AboutBoxTest : public ::testing::Test {
 protected:
     AboutBoxTest() {
-        box.setUrlOpener([this](const QUrl& url) { opened.push_back(url.toString()); });
+        box.setUrlOpener([this](const QUrl& url) {
+            opened.push_back(url.toString());
+            return launcherFound;
+        });
     }
 
     template <typename T>
@@ -76,6 +80,7 @@ protected:
 
     TAboutBox box;
     std::vector<QString> opened;
+    bool launcherFound = true;  // what the desktop answers to each request
 };
 
 TEST_F(AboutBoxTest, FrameIsAFixedDialogWithCloseButtonOnly) {
@@ -332,6 +337,32 @@ TEST_F(AboutBoxTest, ClickingALinkOpensItAndKeepsTheBoxOpen) {
         sendMouse(link, QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton);
         sendMouse(link, QEvent::MouseButtonRelease, {link->width() + 20, 2}, Qt::LeftButton);
         EXPECT_TRUE(opened.empty());
+    }
+}
+
+// A link that no program could be started for says so, naming what to install; the
+// About window stays open.
+TEST_F(AboutBoxTest, ALinkThatNothingCanOpenSaysWhatToInstall) {
+    launcherFound = false;
+    box.show();
+    const std::pair<LinkCase, QString> cases[] = {{kLinks[0], QStringLiteral("почтовую программу")},
+                                                  {kLinks[1], QStringLiteral("веб-браузер")}};
+    for (const auto& [c, need] : cases) {
+        auto* link = part<QLabel>(c.name);
+        if (!link) continue;
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        whileModalOpen([&] { QTest::mouseClick(link, Qt::LeftButton); },
+                       [&](QMessageBox* message) {
+                           EXPECT_EQ(message->windowTitle(), QStringLiteral("Предупреждение!"));
+                           EXPECT_EQ(message->icon(), QMessageBox::NoIcon);
+                           EXPECT_TRUE(message->text().contains(need) &&
+                                       message->text().contains(QStringLiteral("xdg-utils")))
+                               << message->text().toStdString();
+                       },
+                       c.name);
+        EXPECT_EQ(opened, std::vector<QString>{c.url});
+        EXPECT_TRUE(box.isVisible());
     }
 }
 

@@ -149,7 +149,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(helpDir.isValid());
         window.SetHelpDirectory(helpDir.path());
-        window.SetUrlOpener([this](const QUrl& url) { opened.push_back(url); });
+        window.SetUrlOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return launcherFound;
+        });
         app()->setMainWindow(&window);
         escapedBefore = app()->escapedExceptions();
         window.show();
@@ -220,6 +223,7 @@ protected:
     QTemporaryDir helpDir;
     TfmCalc window;
     std::vector<QUrl> opened;
+    bool launcherFound = true;  // what the desktop answers to each request to open a document
     int escapedBefore = 0;
 };
 

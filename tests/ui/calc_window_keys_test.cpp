@@ -614,6 +614,34 @@ TEST_F(CalcWindowTest, F1ReleaseWithoutItsPressOpensNothing) {
     }
 }
 
+// A help file that no program could be started for (a desktop without xdg-open) is not
+// passed over in silence: the warning names what to install. From F1 and the menu alike.
+TEST_F(CalcWindowTest, HelpThatNothingCanOpenSaysWhatToInstall) {
+    launcherFound = false;
+    QFile help(QDir(helpDir.path()).filePath(QStringLiteral("NUMEON.CHM")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    const QString text = qs(MessageTexts[msgHelpNoViewer]);
+    EXPECT_TRUE(text.contains(QStringLiteral("xchm")) && text.contains(QStringLiteral("xdg-utils"))) << text.toStdString();
+    const std::pair<const char*, std::function<void()>> triggers[] = {
+        {"F1", [this] {
+             QTest::keyPress(edHide(), Qt::Key_F1);
+             release({Qt::Key_F1, kNone, 67});
+         }},
+        {"menu", [this] { action("mn1HelpShow")->trigger(); }},
+    };
+    for (const auto& [what, trigger] : triggers) {
+        SCOPED_TRACE(what);
+        opened.clear();
+        const auto boxes = closingModals(trigger);
+        EXPECT_EQ(opened.size(), 1u);
+        ASSERT_EQ(boxes.size(), 1u);
+        expectMessageBox(boxes[0], QStringLiteral("Предупреждение!"), text);
+        EXPECT_TRUE(waitActive());
+        EXPECT_EQ(focused(), edHide());
+    }
+}
+
 // Ctrl+F1 opens the About window on its press; the release of F1 then reaches the
 // About window, not the keyboard map, and no help opens.
 TEST_F(CalcWindowTest, CtrlF1OpensTheAboutWindowAndNotTheHelp) {

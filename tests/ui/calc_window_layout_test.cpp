@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -65,6 +66,14 @@ TEST_F(CalcWindowTest, FrameIsFixedWithMenuPanelAndStatusBar) {
     EXPECT_EQ(window.minimumSize(), window.size());
     EXPECT_EQ(window.maximumSize(), window.size());
     EXPECT_FALSE(window.statusBar()->isSizeGripEnabled());
+    // The menus are separate windows; they must be drawn in the layout's face too, not
+    // in the system's default one.
+    for (const char* name : {"mn1Edit", "mn1Help"}) {
+        auto* menu = window.findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr) << name;
+        EXPECT_EQ(QFontInfo(menu->font()).family(), QStringLiteral("Liberation Sans")) << name;
+        EXPECT_EQ(menu->font().pixelSize(), 11) << name;
+    }
 
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);

@@ -2,6 +2,7 @@
 
 #include "ui/about/about_accessibility.hpp"
 
+#include "ui/shared/default_error_box.hpp"
 #include "ui/shared/fonts.hpp"
 #include "ui/shared/layout_colours.hpp"
 #include "ui/shared/placement.hpp"
@@ -31,6 +32,12 @@ namespace {
 // The address shown and the address requested are the same literal, so they cannot drift.
 constexpr char kMakerEmail[] = NUMEON_MAKER_EMAIL;
 constexpr char kMakerSite[] = NUMEON_MAKER_SITE;
+
+// What a link that nothing could open says, in the manner of the calculator's warnings.
+constexpr char kNoProgramCaption[] = "Предупреждение!";
+constexpr char kNoMailProgram[] =
+    "Нет программы для отправки почты!\r\nУстановите почтовую программу и пакет xdg-utils";
+constexpr char kNoBrowser[] = "Нет программы для открытия сайта!\r\nУстановите веб-браузер и пакет xdg-utils";
 
 constexpr int kClientWidth = 243;
 constexpr int kClientHeight = 160;
@@ -92,7 +99,7 @@ void setLinkUnderline(QLabel* label, bool underline) {
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      urlOpener_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
+      urlOpener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
     installFontSubstitutions();
     initResources();
 
@@ -237,10 +244,15 @@ void TAboutBox::emailMouseMove() { setLinkUnderline(email, true); }
 void TAboutBox::emailMouseLeave() { setLinkUnderline(email, false); }
 
 void TAboutBox::emailClick() {
-    urlOpener_(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(kMakerEmail)));
+    openLink(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(kMakerEmail)), kNoMailProgram);
 }
 
-void TAboutBox::siteClick() { urlOpener_(QUrl(QString::fromUtf8(kMakerSite))); }
+void TAboutBox::siteClick() { openLink(QUrl(QString::fromUtf8(kMakerSite)), kNoBrowser); }
+
+void TAboutBox::openLink(const QUrl& url, const char* noProgramText) {
+    if (!urlOpener_(url))
+        showPlainMessageBox(this, QString::fromUtf8(kNoProgramCaption), QString::fromUtf8(noProgramText));
+}
 
 void TAboutBox::siteMouseMove() { setLinkUnderline(site, true); }
 

@@ -19,9 +19,9 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    // Hands a link to whatever opens it. The box never looks at the outcome: a desktop
-    // without a mail program or browser simply does nothing visible.
-    using UrlOpener = std::function<void(const QUrl&)>;
+    // Hands a link to whatever opens it; false when no program could be started for it
+    // (no xdg-open), which the box then says, naming what to install.
+    using UrlOpener = std::function<bool(const QUrl&)>;
 
     explicit TAboutBox(QWidget* parent = nullptr);
 
@@ -50,6 +50,7 @@ private:
     void siteClick();
     void siteMouseMove();
     void siteMouseLeave();
+    void openLink(const QUrl& url, const char* noProgramText);
 
     UrlOpener urlOpener_;
 };

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,7 +92,7 @@ TfmCalc::TfmCalc(QWidget* parent) : QMainWindow(parent), calc_(*this) {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(pixelFont(kFaceMsSansSerif, 11));
     colours_ = new LayoutColours(this);
-    openUrl_ = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     helpDirectory_ = QCoreApplication::applicationDirPath();
 
     installFocusSinkAccessibility();
@@ -266,6 +265,11 @@ void TfmCalc::buildMenu() {
     QAction* about = mn1Help->addAction("&О программе...", QKeySequence("Ctrl+F1"));
     about->setObjectName("mn1HelpAbout");
     connectCommand(about, &QAction::triggered, &TfmCalc::mn1HelpAboutClick);
+
+    // A menu is a window of its own and takes no font from this one: it would be drawn in
+    // whatever fontconfig makes of the default face (Liberation Mono where Liberation is
+    // the only family installed).
+    for (QMenu* menu : {mn1Edit, mn1Help}) menu->setFont(font());
 }
 
 void TfmCalc::ReadDecimalSeparator() {
@@ -424,14 +428,8 @@ void TfmCalc::ParkFocus() {
 void TfmCalc::ShowMessageBox(std::int32_t index, std::int32_t kind) {
     if (index < 0 || index >= static_cast<std::int32_t>(MessageTexts.size())) return;
     if (kind < 0 || kind >= static_cast<std::int32_t>(MessageBoxCaptions.size())) return;
-    QMessageBox box(QMessageBox::NoIcon, qs(MessageBoxCaptions[static_cast<std::size_t>(kind)]),
-                    qs(MessageTexts[static_cast<std::size_t>(index)]), QMessageBox::Ok, this);
-    box.button(QMessageBox::Ok)->setIcon(QIcon());
-    keepTextOutOfFocus(box);
-    box.exec();
-    // Without a window manager no window is active after a modal box, and the
-    // release of the key that closed it would go nowhere.
-    takeKeyboard(this);
+    showPlainMessageBox(this, qs(MessageBoxCaptions[static_cast<std::size_t>(kind)]),
+                        qs(MessageTexts[static_cast<std::size_t>(index)]));
 }
 
 void TfmCalc::DisplayTextChanged(const std::string& text) {
@@ -532,7 +530,9 @@ void TfmCalc::ShowHelpFile() {
     const QDir dir(helpDirectory_);
     const QStringList found = dir.entryList({kHelpFileName}, QDir::Files | QDir::Hidden, QDir::Name);
     if (!found.isEmpty()) {
-        openUrl_(QUrl::fromLocalFile(dir.absoluteFilePath(found.first())));
+        // Without a launcher (no xdg-open) nothing would open and nothing would say why.
+        if (!openUrl_(QUrl::fromLocalFile(dir.absoluteFilePath(found.first()))))
+            ShowMessageBox(msgHelpNoViewer, mbkWarning);
     } else {
         ShowMessageBox(msgHelpNotFound, mbkWarning);
     }

@@ -38,7 +38,8 @@ class TfmCalc : public QMainWindow, private CalcView {
     Q_OBJECT
 
 public:
-    using UrlOpener = std::function<void(const QUrl&)>;
+    // Returns false when no program could be started to open the document.
+    using UrlOpener = std::function<bool(const QUrl&)>;
 
     explicit TfmCalc(QWidget* parent = nullptr);
     ~TfmCalc() override;

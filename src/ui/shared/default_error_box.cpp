@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 #include <exception>
@@ -32,6 +34,16 @@ void showDefaultErrorBox(const QString& message, QWidget* keyboardOwner) {
 void keepTextOutOfFocus(QMessageBox& box) {
     // The box's text label carries this name in every Qt 6 (style sheets select it by it).
     if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) text->setFocusPolicy(Qt::NoFocus);
+}
+
+void showPlainMessageBox(QWidget* parent, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setIcon(QIcon());
+    keepTextOutOfFocus(box);
+    box.exec();
+    // Without a window manager no window is active after a modal box, and the
+    // release of the key that closed it would go nowhere.
+    if (parent) takeKeyboard(parent->window());
 }
 
 QString currentExceptionMessage() {

@@ -33,6 +33,11 @@ void showDefaultErrorBox(const QString& message, QWidget* keyboardOwner);
 // and the button.
 void keepTextOutOfFocus(QMessageBox& box);
 
+// A message box in the calculator's own manner: the caption, the text and one OK button,
+// no icon, modal to parent's window. When it closes, parent's window asks for the
+// keyboard again.
+void showPlainMessageBox(QWidget* parent, const QString& caption, const QString& text);
+
 // What the box says of the exception being handled (call it inside a catch block):
 // what() of a std::exception, "Unknown error" for anything else.
 QString currentExceptionMessage();
