@@ -117,9 +117,13 @@ declare -A machine=([amd64]=x86-64 [arm64]="ARM aarch64" [armhf]="ARM," [i386]="
 [[ -z ${machine[$arch]:-} || $program_kind == *", ${machine[$arch]}"* ]] ||
   fail "usr/lib/numeon/numeon is not a program for $arch: $program_kind"
 # Every hardening feature hardening-check knows; control-flow protection (CET) exists on
-# x86 only.
+# x86 only, branch protection (BTI and PAC) on arm64 only, which Debian 13's
+# hardening-check asks of every architecture and Debian 12's does not know.
 hardening_options=()
 [[ $arch == amd64 || $arch == i386 ]] || hardening_options+=(--nocfprotection)
+if [[ $arch != arm64 ]] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  hardening_options+=(--nobranchprotection)
+fi
 hardening=$(hardening-check "${hardening_options[@]}" "$root/usr/lib/numeon/numeon" 2>&1) ||
   fail "hardening-check ${hardening_options[*]} usr/lib/numeon/numeon:"$'\n'"$hardening"
 # Its debugging symbols are in the -dbgsym package under its build ID.
