@@ -14,7 +14,8 @@ mode=${1:-} version=${2:-}
 [[ ($mode == no-launcher || $mode == launcher) && -n $version ]] ||
   { echo "usage: $0 no-launcher|launcher VERSION" >&2; exit 2; }
 # The window's title names the installed version.
-title="^Numeon $(sed 's/[.+]/\\&/g' <<<"$version")\$"
+escaped=${version//./\\.}
+title="^Numeon ${escaped//+/\\+}\$"
 
 tmp=$(mktemp -d)
 xvfb_pid='' app_pid=''
