@@ -121,7 +121,9 @@ declare -A machine=([amd64]=x86-64 [arm64]="ARM aarch64" [armhf]="ARM," [i386]="
 # hardening-check asks of every architecture and Debian 12's does not know.
 hardening_options=()
 [[ $arch == amd64 || $arch == i386 ]] || hardening_options+=(--nocfprotection)
-if [[ $arch != arm64 ]] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+# (--help exits 1, so its text is read whole rather than through a pipe.)
+hardening_help=$(hardening-check --help 2>&1)
+if [[ $arch != arm64 && $hardening_help == *--nobranchprotection* ]]; then
   hardening_options+=(--nobranchprotection)
 fi
 hardening=$(hardening-check "${hardening_options[@]}" "$root/usr/lib/numeon/numeon" 2>&1) ||
